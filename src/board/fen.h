@@ -1,0 +1,12 @@
+// Setting up the position from FEN/EPD text, and writing it back.
+#pragma once
+
+#include "board/types.h"
+
+// Rebuilds the whole Position from text; false when the text is refused.
+bool SetPosition(const char* text, bool loadBook);
+// True after a successful setup, false after a refused one: nothing may be
+// searched or played on an inconsistent position.
+extern bool PositionValid;
+void WriteFen(char* buffer);
+void PrintBoard(const Piece* board);

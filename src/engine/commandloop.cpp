@@ -1,0 +1,4 @@
+#include "engine/commandloop.h"
+
+bool InitEngine() { return true; }
+void CommandLoop() {}

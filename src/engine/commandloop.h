@@ -1,0 +1,5 @@
+// The xboard protocol front end.
+#pragma once
+
+bool InitEngine();
+void CommandLoop();

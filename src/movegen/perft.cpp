@@ -1,0 +1,4 @@
+#include "movegen/perft.h"
+
+std::uint64_t Perft(int) { return 0; }
+int PerftCommand(int, char**) { return 1; }

@@ -1,0 +1,3 @@
+#include "search/bench.h"
+
+int BenchCommand(int, char**) { return 1; }

@@ -1,0 +1,34 @@
+// The transposition table: one table per side to move, buckets of three
+// 12-byte entries. The opening book lives here too, as generation-0 entries.
+#pragma once
+
+#include "board/types.h"
+
+enum BoundCode { BoundExact = 0, BoundLower = 1, BoundUpper = 2 };
+
+struct HashEntry {
+  std::uint32_t word0;  // move (0-15), key bits 16-31 of the low half
+  std::uint32_t word1;  // high half of the key
+  std::uint32_t word2;  // depth (0-6), bound (7-8), generation (9-17), score+8190 (18-31)
+};
+
+struct HashBucket {
+  HashEntry slot[3];
+};
+
+inline constexpr int HashTableBits = 21;
+inline constexpr std::size_t HashBucketCount = std::size_t(2) << HashTableBits;
+extern HashBucket HashTable[HashBucketCount];
+extern std::uint16_t HashGeneration;
+
+inline Move EntryMove(const HashEntry& e) { return static_cast<Move>(e.word0 & 0xFFFF); }
+inline int EntryDepth(const HashEntry& e) { return e.word2 & 0x7F; }
+inline int EntryBound(const HashEntry& e) { return (e.word2 >> 7) & 3; }
+inline int EntryGeneration(const HashEntry& e) { return (e.word2 >> 9) & 0x1FF; }
+inline int EntryScore(const HashEntry& e) { return static_cast<int>(e.word2 >> 18) - 8190; }
+
+void ClearHashTable();
+HashEntry* FindHashEntry();
+// True when the node may return record->hashScore at once (a cut-off candidate).
+bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta);
+void StoreHash(Move move, int score, int depth, int bound);

@@ -1,0 +1,25 @@
+// The per-ply records of the search, the shared move buffer, killers, history
+// scores, counters, the null move and the move ordering.
+#pragma once
+
+#include "board/types.h"
+
+inline constexpr int SearchStackSize = 136;
+inline constexpr int MoveStackSize = 16512;
+
+extern PlyRecord SearchStack[SearchStackSize];
+extern PlyRecord* CurrentPly;
+extern ScoredMove MoveStack[MoveStackSize];
+inline ScoredMove* const RootMoves = MoveStack;
+extern std::uint32_t HistoryScores[2][4096];
+extern std::uint32_t NodeCount;
+extern int CheckCount[2];
+
+void ClearSearchMemory();  // history scores and every record's killers
+void SaveSnapshot(PlyRecord* record);
+void MakeNullMove(PlyRecord* record);
+void UnmakeNullMove(PlyRecord* record);
+void UpdateKillers(PlyRecord* record, Move move);
+void MarkForOrdering(PlyRecord* record);
+// Swaps the next move to search to record->nextMove; the caller steps nextMove on.
+void SelectNextMove(PlyRecord* record);
