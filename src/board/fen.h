@@ -10,3 +10,8 @@ bool SetPosition(const char* text, bool loadBook);
 extern bool PositionValid;
 void WriteFen(char* buffer);
 void PrintBoard(const Piece* board);
+
+// The move text of the first "bm"/"am" EPD operation of the last setup (at most
+// 9 characters) and whether that operation counted (Part 2.4, step 7).
+extern char EpdMoveText[10];
+extern bool EpdMoveCounts;

@@ -9,3 +9,13 @@ extern PlyRecord PonderRecord;
 
 bool PlayBookMove();
 void PlayEngineMove();
+
+// True when move can be played in the Position: generated there and not
+// leaving the mover's king attacked. Only while the engine thread is idle.
+bool IsLegalGameMove(Move move);
+// The opponent played the expected reply: the pondered move becomes a move of
+// the game (snapshot and key line), and the running search goes on.
+void AcceptPonderMove();
+// Takes the pondered move back off the Position, if one is on it. Only after
+// the engine thread has been stopped.
+void TakeBackPonderMove();

@@ -1,4 +1,5 @@
-// Front-end settings kept by the command loop (main thread only).
+// Front-end settings kept by the command loop (main thread only), and the
+// clock rules that turn the interface's clock into a time for the next move.
 #pragma once
 
 #include <cstdint>
@@ -8,3 +9,13 @@ extern std::uint32_t MovesPerControl;
 extern std::uint32_t TimePerMove;
 extern std::uint32_t IncrementMs;
 extern std::uint8_t BookMovePlayed;
+
+// "time": the engine's clock in centiseconds (a clock already run out counts as 0).
+void SetTimeFromClock(std::int32_t centiseconds);
+// "level": moves per time control (0: a whole game, counted as 40) and the
+// increment per move.
+void SetLevel(std::int32_t movesPerControl, std::uint32_t incrementMs);
+// "test": one move in effect without a time limit.
+void SetTestClock();
+// The first move out of the book gets triple time, at most a tenth of the clock.
+void ExtendTimeOutOfBook();

@@ -7,13 +7,50 @@ using PstTable = std::int16_t[64];
 
 // Tables chosen by TotalMaterial (0..191): king, pawn, knight, bishop, rook, queen.
 enum PstKind { PstKing = 0, PstPawn, PstKnight, PstBishop, PstRook, PstQueen };
-extern const std::int16_t* PstByMaterial[6][192];
+inline constexpr int MaterialStages = 192;
+extern const std::int16_t* PstByMaterial[6][MaterialStages];
 // Indexed by piece code: the PstByMaterial array of that piece's kind (entry 0 unused).
 extern const std::int16_t* const* PstByPiece[13];
+
+// The sixteen piece-square tables, a8 first, seen from White's side.
+extern const PstTable KingPst1, KingPst2, KingPst3, KingPst4;
+extern const PstTable PawnPst1, PawnPst2, PawnPst3, PawnPst4;
+extern const PstTable KnightPst1, KnightPst2;
+extern const PstTable BishopPst1, BishopPst2;
+extern const PstTable RookPst1, RookPst2;
+extern const PstTable QueenPst1, QueenPst2;
+
+// King-attack terms: nearness of each attacker to the enemy king, the scale
+// applied to a side's summed nearness, and the weight of a king's exposure.
+enum TropismKind { TropismKnight = 0, TropismBishop, TropismRook, TropismQueen };
+extern const std::uint8_t Tropism[4][8];
+inline constexpr int KingAttackScaleSize = 128;
+extern const std::int16_t KingAttackScale[KingAttackScaleSize];
+extern const std::uint16_t ExposureWeight[16];
+
+// King-move distance between two squares (0..7).
+extern std::uint8_t SquareDistance[64][64];
 
 inline constexpr int PawnCacheSize = 1 << 20;
 extern std::uint32_t PawnCache[PawnCacheSize];
 
+// Scores live in 16 bits and wrap around like the registers they were tuned in.
+inline std::int16_t Wrap16(int value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
 void InitEvalTables();
 void ClearPawnCache();
 std::int16_t Evaluate();
+
+// The game-stage index into PstByMaterial for the current position: normally
+// TotalMaterial, but never beyond the last stage, also when a set-up position
+// holds so much material that the byte counter has overflowed.
+int MaterialStage();
+
+// The pawn-structure score of the current position (White's view), served
+// from PawnCache when the pawn key's entry is there, computed and stored
+// otherwise. The stage selects the pawn table.
+int PawnStructureScore(int stage);
+// The same computed from scratch, without touching the cache.
+int ComputePawnStructure(int stage);

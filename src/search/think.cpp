@@ -1,11 +1,218 @@
-#include "search/search.h"
-#include "search/searchstack.h"
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/log.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "movegen/attacks.h"
+#include "movegen/generators.h"
+#include "search/draw.h"
+#include "search/hashtable.h"
+#include "search/nodelimits.h"
+#include "search/window.h"
 
 int IterationDepth;
 char PvText[2048];
 
+namespace {
+
+constexpr int MateAlphaLimit = 8050;
+constexpr int DeepestDepth = 127;  // the table keeps 7 bits of depth
+constexpr int FirstQuietReport = 7;  // shallower iterations print only mates
+
+// Scratch list for checking the principal variation's moves; the walk checks
+// one position at a time, so one list serves every level.
+ScoredMove PvCheckList[MaxNodeMoves];
+
+bool MateWithinReach(int v) {
+  return v <= IterationDepth - MateScore || v >= MateScore - IterationDepth;
+}
+
+bool IsPondering() { return EngineState.load(std::memory_order_relaxed) == Pondering; }
+
+int DepthLimit() { return static_cast<int>(std::min<std::uint32_t>(MaxDepth.load(), DeepestDepth)); }
+
+// A table move is played on the board only if the position really has it:
+// an entry of another position with the same stored key bits must not
+// corrupt the board.
+bool PlayablePvMove(Move move) {
+  if (CurrentPly + 1 >= SearchStack + SearchStackSize) return false;
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](PvCheckList, *CurrentPly);
+  return std::any_of(PvCheckList, end, [move](const ScoredMove& entry) { return entry.move == move; });
+}
+
+// The first window and depth come from what the table knows of the root.
+void SeedFromTable(SearchWindow& window, Move& bestMove, int& bestScore) {
+  const HashEntry* entry = FindHashEntry();
+  if (!entry) return;
+  int score = EntryScore(*entry);
+  if (EntryDepth(*entry) >= 2) {
+    switch (EntryBound(*entry)) {
+      case BoundExact:
+        window = NextIterationWindow(score);
+        IterationDepth = EntryDepth(*entry);
+        break;
+      case BoundLower:
+        if (score > -MateScore) window.alpha = score;
+        break;
+      default:
+        if (score < MateScore) window.beta = score;
+        break;
+    }
+  }
+  RootMoves[0] = ScoredMove{static_cast<std::int16_t>(score), EntryMove(*entry)};
+  bestMove = EntryMove(*entry);
+  bestScore = score;
+  if (RepetitionRisk(bestMove) > 0) IterationDepth = 2;
+  if (window.alpha > MateAlphaLimit) {
+    window.beta = MateScore;
+    IterationDepth = 2;
+  }
+}
+
+// A score outside the aspiration window is searched again with the window
+// opened on the failing side, and once more with a full window if that too
+// fails.
+int ResolveAspirationFailure(int v, SearchWindow& window, Move& bestMove, int& bestScore) {
+  if (v <= window.alpha) {
+    FailState = -1;
+    window = FailLowWindow(v);
+  } else {
+    window = FailHighWindow(v);
+    FailState = 1;
+    if (const HashEntry* entry = FindHashEntry()) {
+      bestScore = v;
+      bestMove = EntryMove(*entry);
+    }
+  }
+  v = RootSearch(window.alpha, window.beta);
+  if (v <= window.alpha || v >= window.beta) {
+    window = FullWindow;
+    v = RootSearch(window.alpha, window.beta);
+  }
+  FailState = 0;
+  return v;
+}
+
+void PrintThinkingLine(int v) {
+  static char line[sizeof PvText + 64];
+  FormatThinkingLine(line, sizeof line, IterationDepth, v, NodeCount, PvText);
+  PrintLine("%s", line);
+}
+
+void ReportIteration(int v) {
+  if (IsPondering()) LogLine("-PONDER:");
+  BuildPvText(PvText, IterationDepth);
+  LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
+  if (!IsPondering()) PrintThinkingLine(v);
+}
+
+void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
+  const HashEntry* entry = FindHashEntry();
+  if (!entry) {
+    LogLine("**************************************************** WARNING "
+            "*****************************************************************");
+    return;
+  }
+  if (EntryMove(*entry) == bestMove) return;
+  char text[8];
+  MoveToText(text, EntryMove(*entry));
+  LogLine("-E: DIFFERENT MOVE: %s a: %d b: %d score: %d **************** ", text, window.alpha, window.beta, v);
+}
+
+void PrintFinalLines(int bestScore) {
+  BuildPvText(PvText, IterationDepth);
+  PrintThinkingLine(bestScore);
+  PrintLine("tellics kibitz    %d     %.2f     %s\n", IterationDepth, bestScore * 0.01, PvText);
+}
+
+}  // namespace
+
+int FormatThinkingLine(char* buffer, std::size_t size, int depth, int score, std::uint32_t nodes, const char* pv) {
+  return std::snprintf(buffer, size, "    %d     %.2f     %d     %u  %s\n", depth, score * 0.01, 0, nodes, pv);
+}
+
+void BuildPvText(char* text, int n) {
+  *text = 0;
+  if (n <= 0) return;
+  const HashEntry* entry = FindHashEntry();
+  if (!entry) {
+    std::strcpy(text, "NOE ");
+    return;
+  }
+  Move move = EntryMove(*entry);
+  if (move == MoveMated) {
+    std::strcpy(text, "# ");
+    return;
+  }
+  if (move == MoveStalemate) {
+    std::strcpy(text, "1/2 - 1/2 (stalemate)");
+    return;
+  }
+  if (!PlayablePvMove(move)) return;
+  SaveSnapshot(CurrentPly);
+  MakeMove(move, CurrentPly);
+  ++CurrentPly;
+  bool legal = !KingLeftInCheck(move, SideToMove ^ 1);
+  if (legal) {
+    char* end = MoveToText(text, move);
+    *end++ = ' ';
+    BuildPvText(end, n - 1);
+  }
+  --CurrentPly;
+  UnmakeMove(move, CurrentPly);
+}
+
 Move Think() {
+  Move bestMove = 0;
+  int bestScore = 0;
+  Move draw = CheckDraw(2);
+  RootMoves[0].move = draw;
+  if (draw != 0) {
+    RootMoves[0].score = 0;
+    return draw;
+  }
+  NodeCount = 0;
+  CheckCount[0] = CheckCount[1] = 0;
   RootMoves[0].move = 0;
-  RootMoves[0].score = 0;
-  return 0;
+  SearchStack[0].listEnd = nullptr;
+  IterationDepth = 2;
+  SearchWindow window{-MateScore, MateScore};
+  SeedFromTable(window, bestMove, bestScore);
+  char fen[128];
+  WriteFen(fen);
+  LogLine("-FEN:\t%s", fen);
+  FindCheckers(SearchStack[0]);
+  int depthLimit = DepthLimit();
+  int v = 0;
+  while (IterationDepth <= depthLimit) {
+    v = RootSearch(window.alpha, window.beta);
+    if (v <= window.alpha || v >= window.beta) v = ResolveAspirationFailure(v, window, bestMove, bestScore);
+    if (StopRequested()) break;
+    if (RootMoves[0].move == MoveStalemate) {
+      // The result word must reach the caller, which turns it into the
+      // stalemate line; the last finished iteration has no move to offer.
+      bestMove = MoveStalemate;
+      bestScore = 0;
+      break;
+    }
+    bool mate = MateWithinReach(v);
+    if (IterationDepth >= FirstQuietReport || mate) ReportIteration(v);
+    bestMove = RootMoves[0].move;
+    bestScore = RootMoves[0].score;
+    if (mate) {
+      LogLine("--- MATE: %d", v);
+      break;
+    }
+    window = NextIterationWindow(v);
+    ++IterationDepth;
+  }
+  LogRootDiagnostics(bestMove, window, v);
+  if (!IsPondering()) PrintFinalLines(bestScore);
+  RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
+  return bestMove;
 }

@@ -1,0 +1,165 @@
+#include "board/makemove.h"
+#include "board/position.h"
+#include "board/tables.h"
+
+namespace {
+
+// The king or the mover set of kinds 0 and 1: the king is told by its square.
+inline void RestoreMover(int f, int t, int us, const PlyRecord* ply) {
+  if (t == KingSquare[us]) {
+    KingSquare[us] = static_cast<std::uint8_t>(f);
+  } else {
+    PieceBitboard[Board[t]] = ply->moverSet;
+  }
+  Board[f] = Board[t];
+}
+
+}  // namespace
+
+bool UnmakeMove(Move move, PlyRecord* ply) {
+  const int f = MoveFrom(move);
+  const int t = MoveTo(move);
+
+  // 1. It is the mover's turn again.
+  SideToMove ^= 1;
+  const int us = SideToMove;
+  const int them = us ^ 1;
+
+  // 2. Plain copies.
+  OccupiedR90 = ply->savedR90;
+  OccupiedA1H8 = ply->savedA1H8;
+  OccupiedA8H1 = ply->savedA8H1;
+  Occupied = ply->savedOccupied;
+  PieceBitboard[11 + us] = ply->savedOwnPieces;
+  EpSquare = ply->savedEp;
+  HashKey = ply->savedKey;
+  PawnKey = ply->savedPawnKey;
+
+  // 3. Repairs by kind.
+  const int kind = MoveKindOf(move);
+  switch (kind) {
+    case Quiet:
+      Castling = ply->savedCastling;
+      RestoreMover(f, t, us, ply);
+      Board[t] = Empty;
+      break;
+
+    case Capture: {
+      const Piece c = ply->captured;
+      Castling = ply->savedCastling;
+      TotalMaterial = static_cast<std::uint8_t>(TotalMaterial - ply->materialChange);
+      if (IsPawn(c)) {
+        ++PawnCount[them];
+      } else {
+        PieceMaterial[them] = static_cast<std::uint8_t>(PieceMaterial[them] - ply->materialChange);
+      }
+      PieceBitboard[c] |= SquareBit[t];
+      PieceBitboard[11 + them] |= SquareBit[t];
+      RestoreMover(f, t, us, ply);
+      Board[t] = c;
+      break;
+    }
+
+    case EnPassant: {
+      Board[f] = Board[t];
+      Board[t] = Empty;
+      ++TotalMaterial;
+      const int x = t + EpCaptureOffset[us];
+      ++PawnCount[them];
+      Board[x] = ply->captured;
+      PieceBitboard[11 + them] |= SquareBit[x];
+      PieceBitboard[ply->captured] |= SquareBit[x];
+      PieceBitboard[Board[f]] = ply->moverSet;
+      break;
+    }
+
+    case Special:
+      return false;  // not a move: steps 1 and 2 have run
+
+    case PromoQueen:
+    case PromoKnight:
+    case PromoRook:
+    case PromoBishop: {
+      PieceMaterial[us] = static_cast<std::uint8_t>(PieceMaterial[us] - (ply->materialChange + 1));
+      TotalMaterial = static_cast<std::uint8_t>(TotalMaterial - ply->materialChange);
+      const Piece pawn = static_cast<Piece>(2 - us);
+      Board[f] = pawn;
+      PieceBitboard[pawn] = ply->moverSet;
+      const Piece n = Board[t];
+      Board[t] = Empty;
+      PieceBitboard[n] ^= SquareBit[t];
+      ++PawnCount[us];
+      break;
+    }
+
+    case CapturePromoQueen:
+    case CapturePromoKnight:
+    case CapturePromoRook:
+    case CapturePromoBishop: {
+      const Piece c = ply->captured;
+      Castling = ply->savedCastling;
+      TotalMaterial = static_cast<std::uint8_t>(TotalMaterial - ply->materialChange);
+      ++PawnCount[us];
+      const Piece pawn = static_cast<Piece>(2 - us);
+      Board[f] = pawn;
+      PieceBitboard[pawn] = ply->moverSet;
+      PieceBitboard[c] |= SquareBit[t];
+      PieceBitboard[11 + them] |= SquareBit[t];
+      const Piece n = Board[t];
+      PieceBitboard[n] ^= SquareBit[t];
+      PieceMaterial[us] = static_cast<std::uint8_t>(PieceMaterial[us] - MaterialValue[n]);
+      // A pawn taken on the last rank (setup texts only) was counted as a pawn.
+      if (IsPawn(c)) {
+        ++PawnCount[them];
+      } else {
+        PieceMaterial[them] = static_cast<std::uint8_t>(PieceMaterial[them] + MaterialValue[c]);
+      }
+      Board[t] = c;
+      break;
+    }
+
+    case CastleBlackShort:
+      Castling = ply->savedCastling;
+      KingSquare[Black] = 4;
+      Board[4] = BlackKing;
+      Board[5] = Empty;
+      Board[6] = Empty;
+      Board[7] = BlackRook;
+      BlackRooks ^= SquareBit[5] | SquareBit[7];
+      break;
+
+    case CastleWhiteShort:
+      Castling = ply->savedCastling;
+      KingSquare[White] = 60;
+      Board[60] = WhiteKing;
+      Board[61] = Empty;
+      Board[62] = Empty;
+      Board[63] = WhiteRook;
+      WhiteRooks ^= SquareBit[61] | SquareBit[63];
+      break;
+
+    case CastleBlackLong:
+      Castling = ply->savedCastling;
+      KingSquare[Black] = 4;
+      Board[0] = BlackRook;
+      Board[2] = Empty;
+      Board[3] = Empty;
+      Board[4] = BlackKing;
+      BlackRooks ^= SquareBit[0] | SquareBit[3];
+      break;
+
+    default:  // CastleWhiteLong
+      Castling = ply->savedCastling;
+      KingSquare[White] = 60;
+      Board[56] = WhiteRook;
+      Board[58] = Empty;
+      Board[59] = Empty;
+      Board[60] = WhiteKing;
+      WhiteRooks ^= SquareBit[56] | SquareBit[59];
+      break;
+  }
+
+  // 4.
+  --HistoryTop;
+  return true;
+}

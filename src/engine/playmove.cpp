@@ -1,0 +1,211 @@
+#include "engine/playmove.h"
+
+#include <cstring>
+
+#include "board/log.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "engine/enginethread.h"
+#include "engine/settings.h"
+#include "movegen/attacks.h"
+#include "movegen/generators.h"
+#include "search/draw.h"
+#include "search/hashtable.h"
+#include "search/searchstack.h"
+
+Move PonderMove = 0;
+PlyRecord PonderRecord;
+
+namespace {
+
+// Room for every pseudo-legal move of any position a text can set up: no
+// square sends a piece to more than 27 squares.
+ScoredMove LegalityList[64 * 27 + 64];
+
+// The game position after the pondered move. The command loop's move parser
+// must keep seeing the position before it while the search runs, and the one
+// after it once the opponent has really played it.
+Piece PonderGameBoard[64];
+CastleRights PonderGameCastling;
+std::uint8_t PonderGameEp;
+std::uint64_t PonderKey;
+
+constexpr int ScoreMateInOne = 8099;
+constexpr int ScoreMateFound = 8050;
+
+const char* ResultOfFinishedGame(Move move) {
+  switch (move) {
+    case MoveMated:
+      return SideToMove == White ? "0-1 {Velkor mated 0}\n" : "1-0 {Velkor mated 0}\n";
+    case MoveStalemate:
+      return "1/2-1/2 {Draw by stalemate (1)}\n";
+    case MoveRepetition:
+      return "1/2-1/2 {Draw by 3 fold repetition (2)}\n";
+    case MoveFiftyMoves:
+      return "1/2-1/2 {Draw by 50 moves rule (3)}\n";
+    case MoveNoMaterial:
+      return "1/2-1/2 {Draw by insufficient material to mate (4)}\n";
+    default:
+      return nullptr;
+  }
+}
+
+// The side to move is now the opponent, who has just been mated.
+const char* MateLine(bool announcedFromTable) {
+  if (announcedFromTable)
+    return SideToMove == Black ? "1-0 {Velkor mates 1#}\n" : "0-1 {Velkor mates 1#}\n";
+  return SideToMove == Black ? "1-0 {Velkor mates 1}\n" : "0-1 {Velkor mates 1}\n";
+}
+
+const char* DrawAfterOwnMove() {
+  switch (CheckDraw(2)) {
+    case MoveRepetition:
+      return "1/2-1/2 {Draw by 3 fold repetition (22)}\n";
+    case MoveFiftyMoves:
+      return "1/2-1/2 {Draw by 50 moves rule (33)}\n";
+    case MoveNoMaterial:
+      return "1/2-1/2 {Draw by insufficient material to mate (44)}\n";
+    default:
+      return nullptr;
+  }
+}
+
+// What the game looks like after the engine's move: mate, a draw, or nothing.
+const char* ResultAfterOwnMove(int score) {
+  if (score == ScoreMateInOne) return MateLine(false);
+  if (score > ScoreMateFound) {
+    HashEntry* entry = FindHashEntry();
+    return entry && EntryMove(*entry) == MoveMated ? MateLine(true) : nullptr;
+  }
+  return DrawAfterOwnMove();
+}
+
+// Plays the searched move on the game and announces it; false when there was
+// nothing to play.
+bool PlaySearchedMove(Move move, int score, const char*& resultLine) {
+  char text[8];
+  // A search always leaves a legal move unless the game is over; should it
+  // ever not, playing a wrong word would wreck the game position.
+  if (!IsLegalGameMove(move)) {
+    LogLine("-M: search left no playable move");
+    return false;
+  }
+  ApplyGameMove(move);
+  MoveToText(text, move);
+  PrintLine("move %s\n", text);
+  LogLine("move %s\tscore: %d", text, score);
+  resultLine = ResultAfterOwnMove(score);
+  return true;
+}
+
+// Time pondering already spent counts against the move.
+std::uint32_t MoveWaitMs(bool wasPondering) {
+  if (!wasPondering) return TimePerMove;
+  std::int64_t left = std::int64_t(SearchStartTicks.load()) + TimePerMove - ClockTicks();
+  if (left <= 0) return 0;
+  return left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFEu;
+}
+
+void MakePonderMove(Move move) {
+  CurrentPly = &PonderRecord;
+  MakeMove(move, &PonderRecord);
+  CurrentPly = SearchStack;
+  std::memcpy(PonderGameBoard, Board, sizeof PonderGameBoard);
+  PonderGameCastling = Castling;
+  PonderGameEp = EpSquare;
+  PonderKey = HashKey;
+}
+
+// Plays the table's expected reply on the board and searches on the
+// opponent's time.
+void StartPondering() {
+  HashEntry* entry = FindHashEntry();
+  if (!entry) return;
+  Move expected = EntryMove(*entry);
+  if (expected == 0 || !IsLegalGameMove(expected)) return;
+  SaveSnapshot(&PonderRecord);
+  EngineState = Pondering;
+  PonderMove = expected;
+  MakePonderMove(expected);
+  StartEngine(128);
+  char text[8];
+  MoveToText(text, expected);
+  LogLine("-ponder move: %s", text);
+}
+
+}  // namespace
+
+bool IsLegalGameMove(Move move) {
+  if (move == 0 || MoveKindOf(move) == Special) return false;
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](LegalityList, *CurrentPly);
+  bool generated = false;
+  for (ScoredMove* entry = LegalityList; entry < end && !generated; ++entry)
+    generated = entry->move == move;
+  if (!generated) return false;
+  PlyRecord* record = CurrentPly;
+  SaveSnapshot(record);
+  MakeMove(move, record);
+  bool exposesKing = KingLeftInCheck(move, SideToMove ^ 1);
+  UnmakeMove(move, record);
+  return !exposesKing;
+}
+
+bool PlayBookMove() {
+  HashEntry* entry = FindHashEntry();
+  if (entry && EntryGeneration(*entry) == 0 && IsLegalGameMove(EntryMove(*entry))) {
+    char text[8];
+    Move move = EntryMove(*entry);
+    ApplyGameMove(move);
+    MoveToText(text, move);
+    PrintLine("move %s\n", text);
+    LogLine("-M: move(book): %s", text);
+    BookMovePlayed = 1;
+    EngineState = Waiting;
+    return true;
+  }
+  if (BookMovePlayed) {
+    BookMovePlayed = 0;
+    ExtendTimeOutOfBook();
+  }
+  return false;
+}
+
+void PlayEngineMove() {
+  bool wasPondering = EngineState == Pondering;
+  if (!wasPondering) {
+    EngineState = Thinking;
+    StartEngine(128);
+  }
+  EngineState = Thinking;
+  LogLine("M-WAIT %u", ClockTicks());
+  WaitForStopped(MoveWaitMs(wasPondering));
+  StopEngineConditional();
+
+  ScoredMove result = RootMoves[0];
+  const char* resultLine = ResultOfFinishedGame(result.move);
+  bool played = !resultLine && PlaySearchedMove(result.move, result.score, resultLine);
+  EngineState = Waiting;
+  if (resultLine) {
+    PrintLine("%s", resultLine);
+  } else if (played && PonderEnabled) {
+    StartPondering();
+  }
+  if (EngineState == Waiting) LogLine("- NO ponder move");
+}
+
+void AcceptPonderMove() {
+  PonderMove = 0;
+  std::memcpy(GameBoard, PonderGameBoard, sizeof GameBoard);
+  GameCastling = PonderGameCastling;
+  GameEpSquare = PonderGameEp;
+  LogLine("%x %x", static_cast<unsigned>(PonderKey >> 32), static_cast<unsigned>(PonderKey));
+}
+
+void TakeBackPonderMove() {
+  if (PonderMove == 0) return;
+  CurrentPly = &PonderRecord;
+  UnmakeMove(PonderMove, &PonderRecord);
+  CurrentPly = SearchStack;
+  PonderMove = 0;
+}

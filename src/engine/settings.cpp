@@ -1,0 +1,32 @@
+#include "engine/settings.h"
+
+std::uint8_t PonderEnabled = 1;
+std::uint32_t MovesPerControl = 40;
+std::uint32_t TimePerMove = 0;
+std::uint32_t IncrementMs = 0;
+std::uint8_t BookMovePlayed = 0;
+
+void SetTimeFromClock(std::int32_t centiseconds) {
+  // Interfaces send a negative clock once the flag has fallen; there is no
+  // time left to divide.
+  std::uint32_t clock = centiseconds > 0 ? static_cast<std::uint32_t>(centiseconds) : 0;
+  // A second is held back as a safety margin against the interface's lag.
+  if (clock >= 200) clock -= 100;
+  TimePerMove = IncrementMs + clock / MovesPerControl * 10;
+}
+
+void SetLevel(std::int32_t movesPerControl, std::uint32_t incrementMs) {
+  MovesPerControl = movesPerControl > 0 ? static_cast<std::uint32_t>(movesPerControl) : 40;
+  IncrementMs = incrementMs;
+}
+
+void SetTestClock() {
+  MovesPerControl = 1;
+  IncrementMs = 0;
+}
+
+void ExtendTimeOutOfBook() {
+  std::uint32_t tripled = 3 * TimePerMove;
+  std::uint32_t tenthOfClock = MovesPerControl * TimePerMove / 10;
+  TimePerMove = tripled < tenthOfClock ? tripled : tenthOfClock;
+}

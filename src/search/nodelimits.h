@@ -1,0 +1,55 @@
+// Limits that keep every search line inside its static buffers, and the few
+// helpers that the quiescence, main and root searches share.
+#pragma once
+
+#include <atomic>
+
+#include "board/types.h"
+#include "engine/enginethread.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
+#include "search/searchstack.h"
+
+// Most entries one generator call can write, whatever the position. Every
+// entry is a move to a square that does not hold a piece of the mover, and at
+// most 16 pieces can reach a square (the first piece along each of the eight
+// lines and up to eight knights); a pawn reaching the last rank writes four
+// entries. With n pieces of the mover that is at most 27n + 4 and at most
+// 16(64 - n) + 80, never more than about 700, even for a setup with dozens of
+// queens. Normal chess stays far below, at 218.
+inline constexpr int MaxNodeMoves = 720;
+
+// Static scores stay clear of the mate scores (8100 - ply, ply < 136), so that
+// an absurd material surplus set up from a FEN is not taken for a mate.
+inline constexpr int EvaluationLimit = 7900;
+
+inline constexpr int MateScore = 8100;
+inline constexpr int LastSearchPly = 127;          // deeper nodes hand their children to Quiesce
+inline constexpr int LastPly = SearchStackSize - 1;  // children of this ply are evaluated
+inline constexpr int DeepestQuiesce = -8;
+
+// A node's list starts where its parent's ends; the root's at MoveStack[0].
+inline ScoredMove* ListStart(const PlyRecord* node) {
+  return node == SearchStack ? MoveStack : (node - 1)->listEnd;
+}
+
+inline bool RoomForMoves(const ScoredMove* start) {
+  return MoveStack + MoveStackSize - start >= MaxNodeMoves;
+}
+
+inline int StaticScore() {
+  int score = Evaluate();
+  if (score > EvaluationLimit) return EvaluationLimit;
+  if (score < -EvaluationLimit) return -EvaluationLimit;
+  return score;
+}
+
+// Iteration 2 always runs to the end, so a move exists whatever the clock.
+inline bool StopRequested() {
+  return StopFlag.load(std::memory_order_relaxed) != 0 && IterationDepth > 2;
+}
+
+inline bool IsQuietOrCastling(Move move) {
+  int kind = MoveKindOf(move);
+  return kind == Quiet || kind >= CastleBlackShort;
+}

@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <utility>
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "movegen/attacks.h"
+#include "movegen/generators.h"
+#include "search/hashtable.h"
+#include "search/nodelimits.h"
+
+namespace {
+
+constexpr std::int16_t HashMoveScore = 30000;
+constexpr int Killer1Bonus = 1500;
+constexpr int Killer2Bonus = 1000;
+
+std::int16_t Raised(std::int16_t score, int bonus) {
+  return static_cast<std::int16_t>(std::min(score + bonus, 32767));
+}
+
+void MarkCaptures(PlyRecord* node) {
+  for (ScoredMove* entry = node->nextMove; entry < node->listEnd; ++entry) {
+    if (entry->move == node->hashMove)
+      entry->score = HashMoveScore;
+    else if (entry->move == node->killer1)
+      entry->score = Raised(entry->score, Killer1Bonus);
+    else if (entry->move == node->killer2)
+      entry->score = Raised(entry->score, Killer2Bonus);
+  }
+}
+
+void SelectHighest(PlyRecord* node) {
+  ScoredMove* best = node->nextMove;
+  for (ScoredMove* entry = best + 1; entry < node->listEnd; ++entry)
+    if (entry->score > best->score) best = entry;
+  std::swap(*best, *node->nextMove);
+}
+
+bool BareMinorsOnly() { return TotalMaterial < 4 && !WhitePawns && !BlackPawns; }
+
+// The child of a made move, scored from this node's side.
+int ScoreChild(Move move, int depth, int ply, int alpha, int beta) {
+  if (KingLeftInCheck(move, SideToMove ^ 1)) return ScoreIllegal;
+  if (depth == DeepestQuiesce || ply == LastPly) return -StaticScore();
+  if (BareMinorsOnly()) return 0;
+  return -Quiesce(depth - 1, ply + 1, -beta, -alpha);
+}
+
+}  // namespace
+
+int Quiesce(int depth, int ply, int alpha, int beta) {
+  PlyRecord* node = CurrentPly;
+  if (ProbeHash(node, depth, alpha, beta)) return node->hashScore;
+  Move bestMove = 0;
+  int bound = BoundUpper;
+  ScoredMove* start = ListStart(node);
+  FindCheckers(*node);
+  bool inCheck = node->Checkers != 0;
+  int best;
+  if (inCheck) {
+    // No standing pat in check: every evasion is searched.
+    if (!RoomForMoves(start)) return StaticScore();
+    node->listEnd = MoveGenerators[GenerateEvasions + SideToMove](start, *node);
+    best = ScoreIllegal;
+  } else {
+    best = StaticScore();
+    if (best > alpha) {
+      if (best >= beta) return best;
+      alpha = best;
+    }
+    if (!RoomForMoves(start)) return best;
+    node->listEnd = MoveGenerators[GenerateCaptures + SideToMove](start, *node);
+  }
+  SaveSnapshot(node);
+  node->nextMove = start;
+  MarkCaptures(node);
+  for (; node->nextMove < node->listEnd; ++node->nextMove) {
+    SelectHighest(node);
+    Move move = node->nextMove->move;
+    MakeMove(move, node);
+    ++CurrentPly;
+    int v = ScoreChild(move, depth, ply, alpha, beta);
+    --CurrentPly;
+    UnmakeMove(move, node);
+    node->nextMove->score = static_cast<std::int16_t>(v);
+    if (v > best) {
+      if (v > alpha) {
+        if (v >= beta) {
+          UpdateKillers(node, move);
+          StoreHash(move, v, 0, BoundLower);
+          return v;
+        }
+        alpha = v;
+        bound = BoundExact;
+      }
+      best = v;
+      bestMove = move;
+    }
+  }
+  if (best == ScoreIllegal) {
+    StoreHash(MoveMated, ply - MateScore, 0, BoundExact);
+    return ply - MateScore;
+  }
+  // An evasion result carries depth 1: all moves were searched, not only captures.
+  if (inCheck)
+    StoreHash(bestMove, best, 1, bound);
+  else if (bestMove != 0)
+    StoreHash(bestMove, best, 0, bound);
+  return best;
+}

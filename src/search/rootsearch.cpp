@@ -1,0 +1,108 @@
+#include <utility>
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "movegen/attacks.h"
+#include "movegen/generators.h"
+#include "search/draw.h"
+#include "search/hashtable.h"
+#include "search/nodelimits.h"
+
+namespace {
+
+// Root scores of 8000 and more are mates; they are searched out again so that
+// the mating move stands in the root list, not only in the table.
+constexpr int RootHashCutLimit = 8000;
+
+void GenerateRootMoves(PlyRecord* root) {
+  if (root->Checkers)
+    root->listEnd = MoveGenerators[GenerateEvasions + SideToMove](RootMoves, *root);
+  else
+    root->listEnd = MoveGenerators[GenerateAll + SideToMove](RootMoves, *root);
+  SaveSnapshot(root);
+}
+
+int SearchRootChild(int alpha, int beta, int bound) {
+  CurrentPly->listEnd = nullptr;
+  int depth = IterationDepth - 1;
+  if (bound != BoundExact) return -Search(depth, 1, -beta, -alpha, true);
+  int v = -Search(depth, 1, -alpha - 1, -alpha, true);
+  if (v > alpha && v < beta) v = -Search(depth, 1, -beta, -alpha, true);
+  return v;
+}
+
+// The root's own draw test asks for a third occurrence: a second one is
+// still a position the engine may choose to play on from.
+int ScoreRootMove(Move move, int alpha, int beta, int bound) {
+  PlyRecord* root = SearchStack;
+  ++NodeCount;
+  MakeMove(move, root);
+  ++CurrentPly;
+  int v;
+  if (KingLeftInCheck(move, SideToMove ^ 1))
+    v = ScoreIllegal;
+  else if (CheckDraw(2))
+    v = 0;
+  else
+    v = SearchRootChild(alpha, beta, bound);
+  --CurrentPly;
+  UnmakeMove(move, root);
+  return v;
+}
+
+int RootCutoff(ScoredMove* bestEntry, Move move, int v) {
+  PlyRecord* root = SearchStack;
+  if (IsQuietOrCastling(move)) UpdateKillers(root, move);
+  HistoryScores[SideToMove][move & 0xFFF] += static_cast<std::uint32_t>(IterationDepth * IterationDepth);
+  StoreHash(move, v, IterationDepth, BoundLower);
+  std::swap(*bestEntry, RootMoves[0]);
+  return v;
+}
+
+int RootWithoutMoves() {
+  if (SearchStack[0].Checkers) {
+    RootMoves[0] = ScoredMove{static_cast<std::int16_t>(-MateScore), MoveMated};
+    StoreHash(MoveMated, -MateScore, IterationDepth, BoundExact);
+    return -MateScore;
+  }
+  RootMoves[0] = ScoredMove{0, MoveStalemate};
+  StoreHash(MoveStalemate, 0, IterationDepth, BoundExact);
+  return 0;
+}
+
+}  // namespace
+
+int RootSearch(int alpha, int beta) {
+  PlyRecord* root = SearchStack;
+  if (ProbeHash(root, IterationDepth, alpha, beta) && root->hashScore < RootHashCutLimit &&
+      RepetitionRisk(root->hashMove) == 0)
+    return root->hashScore;
+  int best = ScoreIllegal;
+  int bound = BoundUpper;
+  ScoredMove* bestEntry = nullptr;
+  if (!root->listEnd) GenerateRootMoves(root);
+  root->nextMove = RootMoves;
+  MarkForOrdering(root);
+  for (; root->nextMove < root->listEnd; ++root->nextMove) {
+    SelectNextMove(root);
+    Move move = root->nextMove->move;
+    // A mate or stalemate word written into the list by an earlier
+    // iteration is a result, not a move.
+    int v = MoveKindOf(move) == Special ? ScoreIllegal : ScoreRootMove(move, alpha, beta, bound);
+    if (StopRequested()) return best;
+    root->nextMove->score = static_cast<std::int16_t>(v);
+    if (v > best) {
+      best = v;
+      bestEntry = root->nextMove;
+      if (v > alpha) {
+        if (v >= beta) return RootCutoff(bestEntry, move, v);
+        alpha = v;
+        bound = BoundExact;
+      }
+    }
+  }
+  if (best == ScoreIllegal) return RootWithoutMoves();
+  StoreHash(bestEntry->move, best, IterationDepth, bound);
+  std::swap(*bestEntry, RootMoves[0]);
+  return best;
+}

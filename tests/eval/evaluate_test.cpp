@@ -1,0 +1,130 @@
+// Evaluate: exact scores of small positions worked out by hand from the
+// evaluation's rules and tables, the draw rule for bare minors, colour
+// symmetry, the pawn cache, and positions crowded with extra material.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval_test_util.h"
+
+using evaltest::LoadFen;
+
+namespace {
+
+struct Case {
+  const char* fen;
+  int score;  // from the side to move
+};
+
+int EvaluateFen(const std::string& fen) {
+  LoadFen(fen);
+  return Evaluate();
+}
+
+TEST(Evaluate, StartingPositionIsLevelForEitherSide) {
+  EXPECT_EQ(EvaluateFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"), 0);
+  EXPECT_EQ(EvaluateFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -"), 0);
+}
+
+TEST(Evaluate, BareMinorMaterialIsADraw) {
+  EXPECT_EQ(EvaluateFen("4k3/8/8/8/8/8/8/4K3 w - -"), 0);
+  EXPECT_EQ(EvaluateFen("4k3/8/8/8/8/8/8/2B1K3 w - -"), 0);
+  EXPECT_EQ(EvaluateFen("4k3/8/8/8/8/8/8/1N2K3 b - -"), 0);
+  EXPECT_EQ(EvaluateFen("4k3/8/2n5/8/8/8/8/4K3 w - -"), 0);
+  // A rook (material 5), or a single pawn, is played on.
+  EXPECT_NE(EvaluateFen("4k3/8/8/8/8/8/8/R3K3 w - -"), 0);
+  EXPECT_NE(EvaluateFen("4k3/8/8/8/8/8/4P3/4K3 w - -"), 0);
+}
+
+// Hand-worked scores. Stages: material 4 and 10 use the ending tables
+// (KingPst4, PawnPst4 and the second piece tables); 35 and 37 KingPst3 and
+// PawnPst3, with the king shelter and exposure only from 36 on.
+TEST(Evaluate, HandWorkedScores) {
+  const Case cases[] = {
+      // Bishop a7 shut in by the pawn on b6: K 0, pawn -112, bishop 304, trapped -220.
+      {"6k1/B7/1p6/8/8/8/8/6K1 w - -", -28},
+      // The same with the pawn on g6: nothing is trapped.
+      {"6k1/B7/6p1/8/8/8/8/6K1 w - -", 192},
+      // Two rooks on the seventh: 24, 36 with the king on rank 7, 60 on rank 8.
+      {"8/RR6/8/4k3/8/8/8/7K w - -", 1145},
+      {"8/RR2k3/8/8/8/8/8/7K b - -", -1166},
+      {"4k3/RR6/8/8/8/8/8/7K w - -", 1200},
+      // One rook on the seventh gives 12 wherever the kings stand.
+      {"4k3/R7/8/8/8/8/8/7K w - -", 623},
+      {"8/R7/8/4k3/8/8/8/7K w - -", 604},
+      // Material 37: shelters 30 against 36, exposures 1 and 1, pawns +2,
+      // knight -318, rooks level, queens +2, minor down with queens on -100,
+      // Black's tropism 6 (knight 2, queen 4) scaled to 20.
+      {"r5k1/5ppp/8/8/6nq/7P/5PP1/R2Q2K1 w - -", -440},
+      {"r5k1/5ppp/8/8/6nq/7P/5PP1/R2Q2K1 b - -", 440},
+      // Material 35: no shelter and no exposure, but the king attack still
+      // counts with weight 1.
+      {"r5k1/5pp1/8/8/6nq/8/5PP1/R2Q2K1 w - -", -434},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EvaluateFen(c.fen), c.score) << c.fen;
+}
+
+TEST(Evaluate, PawnStructureTerms) {
+  const Case cases[] = {
+      // e5 hit by d6 and guarded by nothing: 128 - 16; d3 107; d6 -107 + 18 (isolated).
+      {"4k3/8/3p4/4P3/8/3P4/8/4K3 w - -", 130},
+      // Guarded by d4 and f4 the hit costs nothing; f4 is passed (+48).
+      {"4k3/8/3p4/4P3/3P1P2/8/8/4K3 w - -", 319},
+      // A doubled passed pair: both pay 8, only the front one is passed.
+      {"4k3/8/8/4P3/4P3/8/8/4K3 w - -", 245},
+  };
+  for (const Case& c : cases) {
+    LoadFen(c.fen);
+    EXPECT_EQ(ComputePawnStructure(MaterialStage()), c.score) << c.fen;
+  }
+}
+
+// Black pieces other than the king read the tables turned through 180
+// degrees, the kings read them unchanged, and the king shelter is worth more
+// on the short side than on the long one. So swapping the colours of a
+// position and turning it through 180 degrees gives the same score for the
+// new side to move while the king tables in use are symmetric both ways and
+// no shelter counts (material below 36); flipping only the ranks does so
+// while every table in use is symmetric left to right (material 15 to 46).
+// Either breaks where a rook stands on a file with two or more pawns of its
+// own: White looks at the rearmost of them, Black at the most advanced.
+TEST(Evaluate, ColourSymmetry) {
+  const char* turnable[] = {
+      "8/5pk1/6p1/3P4/1p6/1P3NP1/5PK1/2r5 b - -",
+      "4k3/8/8/8/8/8/8/4K2R w - -",
+      "6k1/r4ppp/8/8/3q4/8/2Q2PPP/R5K1 w - -",
+      "6k1/B7/1p6/8/8/8/8/6K1 w - -",
+      "8/RR6/8/4k3/8/8/8/7K w - -",
+      "r5k1/5pp1/8/8/6nq/8/5PP1/R2Q2K1 w - -",
+  };
+  for (const char* fen : turnable) {
+    const int score = EvaluateFen(fen);
+    EXPECT_EQ(EvaluateFen(evaltest::ColourSwappedFen(fen, false)), score) << fen;
+  }
+  const char* flippable[] = {
+      "r1b2rk1/pp3ppp/2n1p3/3p4/3P4/2NBP3/PP3PPP/R4RK1 w - -",
+      "8/5pk1/6p1/3P4/1p6/1P3NP1/5PK1/2r5 b - -",
+      "r5k1/5ppp/8/8/6nq/7P/5PP1/R2Q2K1 w - -",
+      "2kr3r/ppp2ppp/2n5/8/3P4/2N2N2/PP3PPP/2KR3R w - -",
+  };
+  for (const char* fen : flippable) {
+    const int score = EvaluateFen(fen);
+    EXPECT_EQ(EvaluateFen(evaltest::ColourSwappedFen(fen, true)), score) << fen;
+  }
+}
+
+// The kings share one table read at their own squares, and the opening one
+// is not quite symmetric top to bottom: a white king on c1 stands 2 better
+// than a black king on c8. Everything else in this position (no doubled
+// pawns, bishops off the back ranks) mirrors exactly.
+TEST(Evaluate, KingTablesAreNotMirroredForBlack) {
+  const std::string fen = "r4rk1/pppq1ppp/2nbbn2/4p3/4P3/2NBBN2/PPPQ1PPP/2KR3R w - -";
+  const int white = EvaluateFen(fen);
+  const int mirrored = EvaluateFen(evaltest::ColourSwappedFen(fen, true));
+  EXPECT_EQ(white - mirrored, KingPst1[evaltest::Sq("c1")] - KingPst1[evaltest::Sq("c8")]);
+  EXPECT_EQ(white - mirrored, 2);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Positions set up with far more than the normal material: the game stage
+// stays on the last material stage even when the byte counter has wrapped,
+// and the king-attack sum is capped at the end of its scale.
+#include <gtest/gtest.h>
+
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval_test_util.h"
+
+using evaltest::LoadFen;
+
+namespace {
+
+TEST(MaterialStage, FollowsTotalMaterialInNormalPositions) {
+  LoadFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  EXPECT_EQ(MaterialStage(), 78);
+  LoadFen("4k3/8/8/8/8/8/8/4K3 w - -");
+  EXPECT_EQ(MaterialStage(), 0);
+  // Four queens a side: 72 + 10 + 12 + 12 + 16 = 122, still below the cap.
+  LoadFen("qqqqk3/rrbbnn2/8/8/8/8/pppppppp/QQQQK3 w - -");
+  EXPECT_EQ(MaterialStage(), TotalMaterial);
+}
+
+TEST(MaterialStage, IsCappedAtTheLastStage) {
+  // 22 queens: 198, above the last stage but still within the byte.
+  LoadFen("QQQQQQQQ/QQQQQQQQ/QQQQQQ2/8/8/8/8/k6K w - -");
+  ASSERT_EQ(TotalMaterial, 198);
+  EXPECT_EQ(MaterialStage(), 191);
+  // 30 queens: 270 wraps the byte to 14, which must not pass for an ending.
+  LoadFen("QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQ2/8/8/8/k6K w - -");
+  ASSERT_EQ(TotalMaterial, 14);
+  EXPECT_EQ(MaterialStage(), 191);
+}
+
+TEST(Evaluate, CrowdedBoardsStayInBounds) {
+  // Sixteen queens around the black king: White's tropism sum is far beyond
+  // the end of the scale, which then gives its last value.
+  LoadFen("k7/QQQQQQQQ/QQQQQQQQ/8/8/8/8/7K w - -");
+  const int crowded = Evaluate();
+  EXPECT_GT(crowded, 15000);
+  LoadFen("k7/QQQQQQQQ/QQQQQQQQ/8/8/8/8/7K b - -");
+  EXPECT_EQ(Evaluate(), -crowded);
+  // Queens for both sides, with the counters wrapped: the position is its
+  // own colour-swapped twin turned through 180 degrees, so it is level.
+  LoadFen("qqqqqqqq/qqqqqqqq/qqqqqqqq/k7/7K/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ w - -");
+  EXPECT_EQ(MaterialStage(), 191);
+  EXPECT_EQ(Evaluate(), 0);
+}
+
+}  // namespace

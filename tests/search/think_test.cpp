@@ -1,0 +1,276 @@
+#include <cstdio>
+#include <regex>
+#include <vector>
+
+#include "movegen/attacks.h"
+#include "movegen/generators.h"
+#include "search/window.h"
+#include "search_fixture.h"
+
+namespace {
+
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) lines.push_back(line);
+  return lines;
+}
+
+// Runs Think as the engine thread does for a move of its own.
+std::vector<std::string> ThinkAndCapture(std::uint32_t maxDepth, Move& result) {
+  EngineState = Thinking;
+  MaxDepth = maxDepth;
+  CaptureStdout();
+  result = Think();
+  std::vector<std::string> lines = Lines(GetCapturedStdout());
+  EngineState = Waiting;
+  return lines;
+}
+
+int LineDepth(const std::string& line) { return std::atoi(line.c_str()); }
+
+bool IsLegalHere(Move move) {
+  ScoredMove list[256];
+  CheckInfo info{};
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](list, info);
+  for (ScoredMove* entry = list; entry < end; ++entry) {
+    if (entry->move != move) continue;
+    SaveSnapshot(CurrentPly);
+    MakeMove(move, CurrentPly);
+    bool legal = !KingLeftInCheck(move, SideToMove ^ 1);
+    UnmakeMove(move, CurrentPly);
+    return legal;
+  }
+  return false;
+}
+
+const std::regex ThinkingLine(R"(    \d+     -?\d+\.\d\d     0     \d+  .*)");
+
+TEST(ThinkingLine, ExactFormat) {
+  char line[256];
+  FormatThinkingLine(line, sizeof line, 8, 25, 123456, "e2e4 e7e5 ");
+  EXPECT_STREQ(line, "    8     0.25     0     123456  e2e4 e7e5 \n");
+  const struct {
+    int score;
+    const char* text;
+  } scores[] = {{37, "0.37"}, {8099, "80.99"}, {-25, "-0.25"}, {0, "0.00"}, {-8100, "-81.00"}};
+  for (const auto& s : scores) {
+    FormatThinkingLine(line, sizeof line, 3, s.score, 7, "");
+    EXPECT_EQ(std::string(line), std::string("    3     ") + s.text + "     0     7  \n");
+  }
+}
+
+TEST(AspirationWindow, OpensOnTheFailingSideThenFully) {
+  const SearchWindow next = NextIterationWindow(10);
+  EXPECT_EQ(next.alpha, -20);
+  EXPECT_EQ(next.beta, 40);
+  const SearchWindow low = FailLowWindow(-35);
+  EXPECT_EQ(low.alpha, -8100);
+  EXPECT_EQ(low.beta, -34);
+  const SearchWindow high = FailHighWindow(75);
+  EXPECT_EQ(high.alpha, 74);
+  EXPECT_EQ(high.beta, 8099);
+  EXPECT_EQ(FullWindow.alpha, -8100);
+  EXPECT_EQ(FullWindow.beta, 8099);
+  // An interrupted iteration reports -8190: the window must stay open.
+  const SearchWindow stopped = FailLowWindow(ScoreIllegal);
+  EXPECT_LT(stopped.alpha, stopped.beta);
+}
+
+TEST(Think, ThirdOccurrenceEndsAtOnceWithoutOutput) {
+  SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  PlayGameMoves("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
+  Move result = 1;
+  std::vector<std::string> lines = ThinkAndCapture(127, result);
+  EXPECT_EQ(result, MoveRepetition);
+  EXPECT_EQ(RootMoves[0].move, MoveRepetition);
+  EXPECT_EQ(RootMoves[0].score, 0);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(Think, FindsMateInOne) {
+  SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -");
+  Move result = 0;
+  std::vector<std::string> lines = ThinkAndCapture(127, result);
+  EXPECT_EQ(MoveText(result), "h5f7");
+  EXPECT_EQ(RootMoves[0].score, 8099);
+  ASSERT_EQ(lines.size(), 3u);  // the mate iteration, the final line and the kibitz
+  EXPECT_EQ(lines[0].substr(0, 19), "    2     80.99    ");
+  EXPECT_TRUE(std::regex_match(lines[0], ThinkingLine)) << lines[0];
+  EXPECT_NE(lines[0].find("  h5f7 # "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[2], "tellics kibitz    2     80.99     h5f7 # ");
+}
+
+TEST(Think, MatedAndStalematedRootsReportTheirResult) {
+  Move result = 0;
+  SetUpPosition("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -");
+  ThinkAndCapture(127, result);
+  EXPECT_EQ(result, MoveMated);
+  EXPECT_EQ(RootMoves[0].move, MoveMated);
+  EXPECT_EQ(RootMoves[0].score, -8100);
+
+  SetUpPosition("7k/5Q2/6K1/8/8/8/8/8 b - -");
+  ThinkAndCapture(127, result);
+  EXPECT_EQ(result, MoveStalemate);
+  EXPECT_EQ(RootMoves[0].move, MoveStalemate);
+  EXPECT_EQ(RootMoves[0].score, 0);
+}
+
+TEST(Think, QuietPositionReportsFromIterationSeven) {
+  SetUpPosition("8/8/8/4k3/8/8/4P3/4K3 w - -");
+  Move result = 0;
+  std::vector<std::string> lines = ThinkAndCapture(9, result);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(LineDepth(lines[0]), 7);
+  EXPECT_EQ(LineDepth(lines[1]), 8);
+  EXPECT_EQ(LineDepth(lines[2]), 9);
+  EXPECT_EQ(LineDepth(lines[3]), 10);  // the final line counts one more at the depth limit
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::regex_match(lines[i], ThinkingLine)) << lines[i];
+  EXPECT_EQ(lines[4].rfind("tellics kibitz    10     ", 0), 0u) << lines[4];
+  EXPECT_TRUE(IsLegalHere(result));
+  EXPECT_EQ(RootMoves[0].move, result);
+  EXPECT_EQ(FailState, 0);
+}
+
+TEST(Think, ExactRootEntryStartsAtItsDepthWithinThirty) {
+  SetUpPosition("8/8/8/4k3/8/8/4P3/4K3 w - -");
+  StoreHash(MoveOf("e1d2"), 40, 9, BoundExact);
+  Move result = 0;
+  std::vector<std::string> lines = ThinkAndCapture(9, result);
+  // The root probe at depth 9 takes the entry within the window (10, 70).
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "    9     0.40     0     0  e1d2 NOE ");
+  EXPECT_EQ(lines[1], "    10     0.40     0     0  e1d2 NOE ");
+  EXPECT_EQ(MoveText(result), "e1d2");
+}
+
+TEST(Think, WrongTableScoreIsResolvedByResearch) {
+  const char* fen = "8/8/8/4k3/8/8/4P3/4K3 w - -";
+  SetUpPosition(fen);
+  Move result = 0;
+  ThinkAndCapture(7, result);
+  const int trueScore = RootMoves[0].score;
+  for (int seeded : {trueScore + 900, trueScore - 900}) {
+    SetUpPosition(fen);
+    StoreHash(MoveOf("e1d2"), seeded, 2, BoundExact);
+    ThinkAndCapture(7, result);
+    EXPECT_NEAR(RootMoves[0].score, trueScore, 60) << seeded;
+    EXPECT_TRUE(IsLegalHere(result));
+    EXPECT_EQ(FailState, 0);
+  }
+}
+
+TEST(Think, StopAfterIterationTwoStillGivesAMove) {
+  SetUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+  StopFlag = 1;
+  Move result = 0;
+  std::vector<std::string> lines = ThinkAndCapture(127, result);
+  StopFlag = 0;
+  EXPECT_TRUE(IsLegalHere(result));
+  EXPECT_EQ(RootMoves[0].move, result);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(LineDepth(lines[0]), 3);  // iteration 3 was under way
+}
+
+TEST(Think, PonderingPrintsNothing) {
+  SetUpPosition("8/8/8/4k3/8/8/4P3/4K3 w - -");
+  EngineState = Pondering;
+  MaxDepth = 8;
+  CaptureStdout();
+  Move result = Think();
+  EXPECT_EQ(GetCapturedStdout(), "");
+  EngineState = Waiting;
+  EXPECT_TRUE(IsLegalHere(result));
+}
+
+TEST(RootSearch, LeavesTheBestMoveFirst) {
+  SetUpPosition("4k3/8/8/3q4/8/8/3R4/4K3 w - -");
+  FindCheckers(SearchStack[0]);
+  IterationDepth = 3;
+  EXPECT_GT(RootSearch(-8100, 8100), 300);
+  EXPECT_EQ(MoveText(RootMoves[0].move), "d2d5");
+}
+
+TEST(RootSearch, AfterAFailHighTheCutoffMoveComesFirst) {
+  SetUpPosition("4k3/8/8/3q4/8/8/3R4/4K3 w - -");
+  FindCheckers(SearchStack[0]);
+  IterationDepth = 3;
+  StoreHash(MoveOf("e1f1"), 0, 1, BoundExact);  // too shallow to cut: only ordering
+  EXPECT_GE(RootSearch(-8100, 300), 300);
+  EXPECT_EQ(MoveText(RootMoves[0].move), "d2d5");
+}
+
+TEST(RootSearch, TableCutoffOnlyBelowMateScores) {
+  SetUpPosition("4k3/8/8/3q4/8/8/3R4/4K3 w - -");
+  FindCheckers(SearchStack[0]);
+  IterationDepth = 3;
+  StoreHash(MoveOf("d2d5"), 555, 3, BoundExact);
+  EXPECT_EQ(RootSearch(-8100, 8100), 555);
+  EXPECT_EQ(NodeCount, 0u);
+
+  ClearHashTable();
+  SearchStack[0].listEnd = nullptr;
+  StoreHash(MoveOf("d2d5"), 8050, 3, BoundExact);
+  EXPECT_NE(RootSearch(-8100, 8100), 8050);
+  EXPECT_GT(NodeCount, 0u);
+}
+
+TEST(RootSearch, ThirdOccurrenceScoresZeroButSecondIsSearched) {
+  SetUpPosition("r3k3/p7/8/8/8/8/P7/R3K3 w - -");
+  PlayGameMoves("a1b1 a8b8 b1a1 b8a8 a1b1 a8b8 b1a1 b8a8 a1b1 a8b8");
+  FindCheckers(SearchStack[0]);
+  IterationDepth = 2;
+  RootSearch(-8100, 8100);
+  const ScoredMove* back = nullptr;
+  for (const ScoredMove* entry = RootMoves; entry < SearchStack[0].listEnd; ++entry)
+    if (MoveText(entry->move) == "b1a1") back = entry;
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->score, 0);  // the third time on the board
+
+  SetUpPosition("r3k3/p7/8/8/8/8/P7/R3K3 w - -");
+  PlayGameMoves("a1b1 a8b8 b1a1 b8a8 a1b1 a8b8");
+  FindCheckers(SearchStack[0]);
+  RootSearch(-8100, 8100);
+  for (const ScoredMove* entry = RootMoves; entry < SearchStack[0].listEnd; ++entry) {
+    if (MoveText(entry->move) == "b1a1") {
+      EXPECT_NE(entry->score, 0);  // the second: searched
+    }
+  }
+}
+
+TEST(BuildPvText, WalksTheTableAndPutsTheBoardBack) {
+  SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -");
+  MaxDepth = 4;
+  EngineState = Pondering;
+  Think();
+  EngineState = Waiting;
+  std::uint64_t key = HashKey;
+  char text[256];
+  BuildPvText(text, 5);
+  EXPECT_STREQ(text, "h5f7 # ");
+  BuildPvText(text, 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(HashKey, key);
+  EXPECT_EQ(CurrentPly, SearchStack);
+}
+
+TEST(BuildPvText, NoEntryAndForeignEntry) {
+  SetUpPosition("4k3/8/8/8/8/8/4P3/4K3 w - -");
+  char text[256];
+  BuildPvText(text, 3);
+  EXPECT_STREQ(text, "NOE ");
+  // An entry whose move this position does not have (another position with
+  // the same stored key bits) must not be played.
+  StoreHash(MakeMoveWord(20, 28, Quiet), 0, 4, BoundExact);
+  std::uint64_t key = HashKey;
+  BuildPvText(text, 3);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(HashKey, key);
+  EXPECT_EQ(Board[20], Empty);
+}
+
+}  // namespace

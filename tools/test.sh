@@ -1,0 +1,28 @@
+#!/bin/sh
+# Builds Velkor twice and runs the whole test suite in each build: optimised,
+# and with AddressSanitizer and UndefinedBehaviorSanitizer halting on the first
+# error. Fails when either run fails.
+set -eu
+cd "$(dirname "$0")/.."
+
+export ASAN_OPTIONS="halt_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+run_suite() {
+  build_dir=$1
+  shift
+  echo "=== $build_dir"
+  cmake -S . -B "$build_dir" "$@"
+  cmake --build "$build_dir" -j2
+  (cd "$build_dir" && ctest --output-on-failure)
+}
+
+status=0
+run_suite build/release -DCMAKE_BUILD_TYPE=Release || status=1
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON || status=1
+if [ "$status" -ne 0 ]; then
+  echo "=== test suite FAILED"
+else
+  echo "=== test suite passed"
+fi
+exit "$status"
