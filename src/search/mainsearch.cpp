@@ -88,9 +88,9 @@ int NoLegalMove(int depth, int ply, bool inCheck) {
 
 int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   PlyRecord* node = CurrentPly;
-  // A line that has filled the move buffer goes on as a quiescence search,
-  // which evaluates where even its captures would not fit.
-  if (!RoomForMoves(ListStart(node))) return Quiesce(0, ply, alpha, beta);
+  // A line that has filled the move buffer or the search stack goes on as a
+  // quiescence search, which evaluates where even its captures would not fit.
+  if (ply >= LastPly || !RoomForMoves(ListStart(node))) return Quiesce(0, ply, alpha, beta);
   if (ProbeHash(node, depth, alpha, beta) && RepetitionRisk(node->hashMove) == 0) return node->hashScore;
   int best = ScoreIllegal;
   int bound = BoundUpper;

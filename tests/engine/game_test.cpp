@@ -222,6 +222,23 @@ TEST_F(Game, MoveThatRepeatsAThirdTimeIsFollowedByTheDrawLine) {
   EXPECT_EQ(ResultAfterMove(engine), "1/2-1/2 {Draw by 3 fold repetition (22)}");
 }
 
+// A game far longer than the position history, then a search on it.
+TEST_F(Game, SearchAfterThreeThousandPliesOfKnightShuffles) {
+  StartEngine(engine);
+  Send(engine, "new");
+  Send(engine, "force");
+  std::string moves;
+  for (int cycle = 0; cycle < 750; ++cycle) moves += "g1f3\ng8f6\nf3g1\nf6g8\n";
+  moves += "g1f3";
+  Send(engine, moves);
+  Send(engine, "go");
+  std::string line = AwaitMove(engine);
+  EXPECT_EQ(line.rfind("1/2-1/2 {", 0), 0u) << line;
+  Send(engine, "quit");
+  ASSERT_EQ(WaitForExit(engine, 30000), 0);
+  EXPECT_EQ(CountKeyLines(ReadLogLines(engine)), 3001);
+}
+
 TEST_F(Game, PonderingOnTheExpectedReplyAndOnAnotherOne) {
   StartEngine(engine);
   StartGame(StartFen);

@@ -11,7 +11,8 @@ const std::string HandshakeOutput = "\nfeature done=0\nfeature setboard=1\nfeatu
 class Protocol : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (!engine.dir.empty()) EXPECT_EQ(DiscardEngine(engine), 0);
+    if (engine.dir.empty()) return;
+    EXPECT_EQ(DiscardEngine(engine), 0);
   }
 
   // Sends the words, then "quit", and returns everything printed.

@@ -30,18 +30,14 @@ int Exchange(int piece, const char* from, const char* to) {
 
 TEST(AllMovesGenerator, StartingPositionKnightsThenDoubleThenSinglePushes) {
   SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  std::vector<Entry> expected = {{"g1", "h3", Quiet, -30000}, {"g1", "f3", Quiet, -30000},
-                                 {"b1", "c3", Quiet, -30000}, {"b1", "a3", Quiet, -30000}};
-  static const char* const files[] = {"h", "g", "f", "e", "d", "c", "b", "a"};
-  static std::string names[8][3];
-  for (int rank : {4, 3}) {
-    for (int f = 0; f < 8; ++f) {
-      names[f][0] = std::string(files[f]) + "2";
-      names[f][rank - 2] = std::string(files[f]) + std::to_string(rank);
-      expected.push_back({names[f][0].c_str(), names[f][rank - 2].c_str(), Quiet, -30000});
-    }
-  }
-  ExpectList(GenerateAllMoves(), expected);
+  ExpectList(GenerateAllMoves(),
+             {{"g1", "h3", Quiet, -30000}, {"g1", "f3", Quiet, -30000}, {"b1", "c3", Quiet, -30000},
+              {"b1", "a3", Quiet, -30000}, {"h2", "h4", Quiet, -30000}, {"g2", "g4", Quiet, -30000},
+              {"f2", "f4", Quiet, -30000}, {"e2", "e4", Quiet, -30000}, {"d2", "d4", Quiet, -30000},
+              {"c2", "c4", Quiet, -30000}, {"b2", "b4", Quiet, -30000}, {"a2", "a4", Quiet, -30000},
+              {"h2", "h3", Quiet, -30000}, {"g2", "g3", Quiet, -30000}, {"f2", "f3", Quiet, -30000},
+              {"e2", "e3", Quiet, -30000}, {"d2", "d3", Quiet, -30000}, {"c2", "c3", Quiet, -30000},
+              {"b2", "b3", Quiet, -30000}, {"a2", "a3", Quiet, -30000}});
 }
 
 TEST(AllMovesGenerator, BlackStartingPositionMirrorsWhite) {
