@@ -76,25 +76,6 @@ int BlackKingShelter() {
   return 0;
 }
 
-// A file beside the king without pawns opens a road to it; the more roads
-// are already open, the more each further one weighs.
-int SideFileExposure(Bitboard file, Bitboard ownPawns, Bitboard enemyPawns, int exposure) {
-  if ((file & ownPawns) == 0) exposure += exposure < 4 ? 2 : 3;
-  if ((file & enemyPawns) == 0) exposure += exposure < 4 ? 1 : 2;
-  return exposure;
-}
-
-// How open the king's file and the files beside it are (0..15).
-int KingExposure(int king, Bitboard ownPawns, Bitboard enemyPawns, bool enemyQueen) {
-  int exposure = 0;
-  if ((FileMask[king] & ownPawns) == 0) exposure = 2;
-  if ((FileMask[king] & enemyPawns) == 0) exposure += exposure != 0 ? 2 : 1;
-  if (FileOf(king) != 7) exposure = SideFileExposure(FileMask[king + 1], ownPawns, enemyPawns, exposure);
-  if (FileOf(king) != 0) exposure = SideFileExposure(FileMask[king - 1], ownPawns, enemyPawns, exposure);
-  if (enemyQueen) ++exposure;
-  return exposure;
-}
-
 // ---- Pieces ----------------------------------------------------------------
 
 // Table value and base value of every piece of one kind, and its nearness to
@@ -279,6 +260,24 @@ int PieceTerms(int stage, int pawns, PieceTally& tally) {
 }
 
 }  // namespace
+
+// A file beside the king without pawns opens a road to it; the more roads
+// are already open, the more each further one weighs.
+static int SideFileExposure(Bitboard file, Bitboard ownPawns, Bitboard enemyPawns, int exposure) {
+  if ((file & ownPawns) == 0) exposure += exposure < 4 ? 2 : 3;
+  if ((file & enemyPawns) == 0) exposure += exposure < 4 ? 1 : 2;
+  return exposure;
+}
+
+int KingExposure(int king, Bitboard ownPawns, Bitboard enemyPawns, bool enemyQueen) {
+  int exposure = 0;
+  if ((FileMask[king] & ownPawns) == 0) exposure = 2;
+  if ((FileMask[king] & enemyPawns) == 0) exposure += exposure != 0 ? 2 : 1;
+  if (FileOf(king) != 7) exposure = SideFileExposure(FileMask[king + 1], ownPawns, enemyPawns, exposure);
+  if (FileOf(king) != 0) exposure = SideFileExposure(FileMask[king - 1], ownPawns, enemyPawns, exposure);
+  if (enemyQueen) ++exposure;
+  return exposure;
+}
 
 int MaterialStage() {
   // Only rooks and queens are worth more than 3, so in any ordinary position

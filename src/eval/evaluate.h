@@ -34,7 +34,7 @@ extern std::uint8_t SquareDistance[64][64];
 inline constexpr int PawnCacheSize = 1 << 20;
 extern std::uint32_t PawnCache[PawnCacheSize];
 
-// Scores live in 16 bits and wrap around like the registers they were tuned in.
+// Scores are 16-bit values: every sum wraps around in two's complement.
 inline std::int16_t Wrap16(int value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
@@ -47,6 +47,10 @@ std::int16_t Evaluate();
 // TotalMaterial, but never beyond the last stage, also when a set-up position
 // holds so much material that the byte counter has overflowed.
 int MaterialStage();
+
+// How open a king's file and the files beside it are (0..15), with its own
+// pawns and the enemy's, and one more while the enemy has a queen.
+int KingExposure(int king, Bitboard ownPawns, Bitboard enemyPawns, bool enemyQueen);
 
 // The pawn-structure score of the current position (White's view), served
 // from PawnCache when the pawn key's entry is there, computed and stored

@@ -134,11 +134,37 @@ std::int16_t GoodCaptureScore(int gain, int pos, int victim, int to, int stage) 
   return Wrap16(gain + pos + GoodCaptureBase);
 }
 
-// An exchange that wins nothing, or holds its own: an even one sorts just
-// above the quiet moves, without the victim's square value.
+// An exchange that does not lose: one that comes out exactly even (the first
+// gain is nothing) sorts just above the quiet moves, without the victim's
+// square value; any other sorts by what the side to move keeps.
 std::int16_t HoldingScore(int finalGain, int firstGain, int pos, int victim, int to, int stage) {
   if (firstGain == 0) return Wrap16(pos + EvenExchangeScore);
   return GoodCaptureScore(finalGain, pos, victim, to, stage);
+}
+
+// A king may not step onto a square the other side defends.
+bool KingCaptureRefused(int piece, Bitboard attackers) {
+  if (piece == WhiteKing) return (attackers & BlackPieces) != 0;
+  if (piece == BlackKing) return (attackers & WhitePieces) != 0;
+  return false;
+}
+
+// A pawn reaching the last rank arrives as a queen.
+int PromotedPiece(int piece, int to) {
+  if (piece == WhitePawn && to < 8) return WhiteQueen;
+  if (piece == BlackPawn && to > 55) return BlackQueen;
+  return piece;
+}
+
+// Either side may stop capturing when going on would cost it: folding the
+// gains back from the last capture gives what the first one is worth.
+std::int16_t FoldedScore(std::int16_t* gain, int count, int pos, int victim, int to, int stage) {
+  for (int k = count - 1; k >= 1; --k) {
+    const std::int16_t declined = Wrap16(-gain[k]);
+    if (declined < gain[k - 1]) gain[k - 1] = declined;
+  }
+  if (gain[0] > -50) return HoldingScore(gain[0], gain[0], pos, victim, to, stage);
+  return Wrap16(gain[0] + pos + LosingCaptureBase);
 }
 
 }  // namespace
@@ -159,30 +185,20 @@ std::int16_t StaticExchangeScore(int piece, int from, int to, Bitboard rooksQuee
   }
   attackers &= ~SquareBit[from];
 
-  if (piece == WhitePawn && to < 8) {
-    gain[0] = Wrap16(gain[0] + PromotionGain);
-    piece = WhiteQueen;
-    attackers |= DiagonalXray(from, to, bishopsQueens);
-  } else if (piece == BlackPawn && to > 55) {
-    gain[0] = Wrap16(gain[0] + PromotionGain);
-    piece = BlackQueen;
-    attackers |= DiagonalXray(from, to, bishopsQueens);
-  } else if (piece == WhiteKing) {
-    if (attackers & BlackPieces) return KingIntoDefendedSquare;
-  } else if (piece == BlackKing) {
-    if (attackers & WhitePieces) return KingIntoDefendedSquare;
-  } else {
-    attackers |= FirstMoveXray(piece, from, to, rooksQueens, bishopsQueens);
-  }
-  pos = Wrap16(pos + Pst(piece, stage, to));
+  if (KingCaptureRefused(piece, attackers)) return KingIntoDefendedSquare;
+  attackers |= FirstMoveXray(piece, from, to, rooksQueens, bishopsQueens);
+  const int arriving = PromotedPiece(piece, to);
+  if (arriving != piece) gain[0] = Wrap16(gain[0] + PromotionGain);
+  pos = Wrap16(pos + Pst(arriving, stage, to));
 
   int side = SideToMove ^ 1;
-  if ((attackers & PieceBitboard[11 + side]) == 0) return HoldingScore(gain[0], gain[0], pos, victim, to, stage);
+  if ((attackers & PieceBitboard[11 + side]) == 0)
+    return HoldingScore(gain[0], gain[0], pos, victim, to, stage);
 
   rooksQueens &= ~attackers;
   bishopsQueens &= ~attackers;
   int count = 1;
-  int onTarget = piece;
+  int onTarget = arriving;
   // The list holds one gain per capture; with a board crowded beyond the
   // normal piece set the exchange is cut off where the list ends.
   while (attackers != 0 && count < SwapListSize) {
@@ -204,11 +220,5 @@ std::int16_t StaticExchangeScore(int piece, int from, int to, Bitboard rooksQuee
     if ((attackers & PieceBitboard[11 + side]) == 0) break;
   }
 
-  // Either side may stop capturing when going on would cost it.
-  for (int k = count - 1; k >= 1; --k) {
-    const std::int16_t declined = Wrap16(-gain[k]);
-    if (declined < gain[k - 1]) gain[k - 1] = declined;
-  }
-  if (gain[0] > -50) return HoldingScore(gain[0], gain[0], pos, victim, to, stage);
-  return Wrap16(gain[0] + pos + LosingCaptureBase);
+  return FoldedScore(gain, count, pos, victim, to, stage);
 }

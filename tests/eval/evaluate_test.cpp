@@ -3,6 +3,7 @@
 // symmetry, the pawn cache, and positions crowded with extra material.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "board/position.h"
@@ -62,6 +63,23 @@ TEST(Evaluate, HandWorkedScores) {
       // Material 35: no shelter and no exposure, but the king attack still
       // counts with weight 1.
       {"r5k1/5pp1/8/8/6nq/8/5PP1/R2Q2K1 w - -", -434},
+      // A rook on h1 voids the short shelter (-30), and leaves the open a-file (-20).
+      {"r5k1/5ppp/8/8/6nq/7P/5PP1/3Q2KR w - -", -490},
+      // A bare white king: exposure 2 + 2 on its file, 3 + 2 on each side,
+      // 1 for the queen, 15 in all: weight 4 on Black's scale 20 (-80); the
+      // long black shelter counts 9 a pawn with White's queen on (-27).
+      {"1k5r/ppp5/8/8/4q1n1/8/PPP5/R2Q2K1 w - -", -550},
+      // With a pawn on g2: 1 on the king's file, 2 + 1 and 3 + 2 beside it,
+      // 1 for the queen: 10, weight 3; the g-pawn is passed but isolated (92).
+      {"1k5r/ppp5/8/8/4q1n1/8/PPP3P1/R2Q2K1 w - -", -427},
+      // Exposure 3, and the enemy queen takes it to 4: weight 2.
+      {"1k5r/ppp2p1p/8/8/4q1n1/8/PPP2PP1/R2Q2K1 w - -", -428},
+      // Queen against rook, no minors: +60 for the only queen.
+      {"4k3/8/8/8/8/8/8/r2QK3 w - -", 491},
+      // Three minors against two rooks: +130, and the bishop pair +32.
+      {"rr4k1/8/8/8/2BB4/2N5/8/6K1 w - -", 105},
+      // A rook behind its passed pawn: +20.
+      {"4k3/8/8/P7/8/8/8/R3K3 w - -", 770},
   };
   for (const Case& c : cases) EXPECT_EQ(EvaluateFen(c.fen), c.score) << c.fen;
 }
@@ -74,11 +92,44 @@ TEST(Evaluate, PawnStructureTerms) {
       {"4k3/8/3p4/4P3/3P1P2/8/8/4K3 w - -", 319},
       // A doubled passed pair: both pay 8, only the front one is passed.
       {"4k3/8/8/4P3/4P3/8/8/4K3 w - -", 245},
+      // e5 hit by d6 and f6: weight 3 (-24); guarded by f4 as well: 2 (-16).
+      {"4k3/8/3p1p2/4P3/8/3P4/8/4K3 w - -", 40},
+      {"4k3/8/3p1p2/4P3/5P2/3P4/8/4K3 w - -", 157},
   };
   for (const Case& c : cases) {
     LoadFen(c.fen);
     EXPECT_EQ(ComputePawnStructure(MaterialStage()), c.score) << c.fen;
   }
+}
+
+Bitboard Squares(std::initializer_list<const char*> names) {
+  Bitboard set = 0;
+  for (const char* name : names) set |= 0x8000000000000000ULL >> evaltest::Sq(name);
+  return set;
+}
+
+// Each open file weighs more the more open files there already are.
+TEST(Evaluate, KingExposureCounts) {
+  LoadFen("4k3/8/8/8/8/8/8/4K3 w - -");
+  struct Exposure {
+    const char* king;
+    Bitboard own;
+    Bitboard enemy;
+    bool enemyQueen;
+    int count;
+  };
+  const Exposure cases[] = {
+      {"g1", 0, 0, false, 14},  // 2 + 2, then 3 + 2 on either side
+      {"g1", 0, 0, true, 15},
+      {"g1", Squares({"f2", "g2", "h2"}), Squares({"f7", "g7", "h7"}), false, 0},
+      {"g1", Squares({"g2"}), 0, false, 9},                  // 1, then 2 + 1, then 3 + 2
+      {"g1", Squares({"g2", "h2"}), Squares({"f7"}), true, 5},  // 1, 1, 2, queen
+      {"g1", 0, Squares({"g7", "h7"}), false, 9},            // 2, then 2, then 3 + 2
+      {"a1", 0, 0, false, 9},                                // one side only
+      {"h8", Squares({"h7"}), Squares({"g2", "h2"}), false, 2},
+  };
+  for (const Exposure& e : cases)
+    EXPECT_EQ(KingExposure(evaltest::Sq(e.king), e.own, e.enemy, e.enemyQueen), e.count) << e.king << " " << e.count;
 }
 
 // Black pieces other than the king read the tables turned through 180
@@ -98,6 +149,10 @@ TEST(Evaluate, ColourSymmetry) {
       "6k1/B7/1p6/8/8/8/8/6K1 w - -",
       "8/RR6/8/4k3/8/8/8/7K w - -",
       "r5k1/5pp1/8/8/6nq/8/5PP1/R2Q2K1 w - -",
+      "4k3/8/8/P7/8/8/8/R3K3 w - -",
+      "rr4k1/8/8/8/2BB4/2N5/8/6K1 w - -",
+      "4k3/8/8/4P3/4P3/8/8/4K3 w - -",
+      "4k3/8/3p1p2/4P3/5P2/3P4/8/4K3 w - -",
   };
   for (const char* fen : turnable) {
     const int score = EvaluateFen(fen);

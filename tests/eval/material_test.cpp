@@ -3,6 +3,8 @@
 // and the king-attack sum is capped at the end of its scale.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval_test_util.h"
@@ -33,13 +35,18 @@ TEST(MaterialStage, IsCappedAtTheLastStage) {
 }
 
 TEST(Evaluate, CrowdedBoardsStayInBounds) {
-  // Sixteen queens around the black king: White's tropism sum is far beyond
-  // the end of the scale, which then gives its last value.
-  LoadFen("k7/QQQQQQQQ/QQQQQQQQ/8/8/8/8/7K w - -");
-  const int crowded = Evaluate();
-  EXPECT_GT(crowded, 15000);
-  LoadFen("k7/QQQQQQQQ/QQQQQQQQ/8/8/8/8/7K b - -");
-  EXPECT_EQ(Evaluate(), -crowded);
+  // Fifteen queens around the black king on d5: eight next to it (9 each)
+  // and seven at distance 2 (8 each) make White's tropism 128, past the end
+  // of the scale, which then gives its last value, 200. The bare king's
+  // exposure is 15 (weight 4); no other term applies.
+  const std::string fen = "8/1QQQQQ2/1QQQQQ2/2QkQ3/2QQQ3/8/8/7K w - -";
+  LoadFen(fen);
+  int expected = KingPst1[evaltest::Sq("h1")] - KingPst1[evaltest::Sq("d5")] + 4 * 200;
+  for (const char* sq : {"b7", "c7", "d7", "e7", "f7", "b6", "c6", "d6", "e6", "f6", "c5", "e5", "c4", "d4", "e4"})
+    expected += QueenPst1[evaltest::Sq(sq)] + 950;
+  EXPECT_EQ(Evaluate(), expected);
+  LoadFen(fen.substr(0, fen.find(' ')) + " b - -");
+  EXPECT_EQ(Evaluate(), -expected);
   // Queens for both sides, with the counters wrapped: the position is its
   // own colour-swapped twin turned through 180 degrees, so it is level.
   LoadFen("qqqqqqqq/qqqqqqqq/qqqqqqqq/k7/7K/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ w - -");

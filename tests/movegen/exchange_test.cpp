@@ -112,6 +112,9 @@ TEST(StaticExchange, ScanStartDecidesWhichUncoveredPieceJoins) {
   // scan start to the rooks: Rxe5 Qxe5 Rxe5 Rxe5 leaves White 50 up.
   LoadExchangeFen("4r1k1/4q3/8/R3p3/8/8/4R2K/8 w - -");
   EXPECT_EQ(Exchange("a5", "e5"), 50 + Pst(BlackPawn, "e5") + Travel(WhiteRook, "a5", "e5") - 9500);
+  // The same along a diagonal: the bishop behind the queen joins.
+  LoadExchangeFen("6k1/2b5/3q4/R3p3/8/8/4R2K/8 w - -");
+  EXPECT_EQ(Exchange("a5", "e5"), 50 + Pst(BlackPawn, "e5") + Travel(WhiteRook, "a5", "e5") - 9500);
 }
 
 // A board crowded with queens and knights around d4 gives an exchange of more
