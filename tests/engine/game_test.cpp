@@ -156,8 +156,8 @@ TEST_F(Game, TwoEnginesPlayAWholeGameWithLegalMovesInTurn) {
     SendClock(waiter, 300, 300);
     Send(waiter, MoveOfLine(line));
   }
-  if (!result.empty() && result.find("stalemate") == std::string::npos &&
-      result.find("mate") != std::string::npos) {
+  // "Velkor mates" and "Velkor mated" report a checkmate on the board.
+  if (result.find("Velkor mate") != std::string::npos) {
     EXPECT_TRUE(LegalMoves().empty()) << result;
   }
 }
