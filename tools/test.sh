@@ -12,9 +12,9 @@ run_suite() {
   build_dir=$1
   shift
   echo "=== $build_dir"
-  cmake -S . -B "$build_dir" "$@"
-  cmake --build "$build_dir" -j2
-  (cd "$build_dir" && ctest --output-on-failure)
+  cmake -S . -B "$build_dir" "$@" &&
+    cmake --build "$build_dir" -j2 &&
+    (cd "$build_dir" && ctest --output-on-failure)
 }
 
 status=0

@@ -41,7 +41,7 @@ Piece PieceOfLetter(char c) {
   }
 }
 
-// Step 1 of SetPosition: everything the text rebuilds starts from zero.
+// Everything the text rebuilds starts from zero.
 void ClearPosition() {
   Occupied = OccupiedR90 = OccupiedA1H8 = OccupiedA8H1 = 0;
   for (Bitboard& set : PieceBitboard) set = 0;
@@ -95,7 +95,7 @@ std::uint8_t SoundEpSquare(unsigned value) {
 }  // namespace
 
 bool SetPosition(const char* text, bool loadBook) {
-  (void)loadBook;  // Step 12 (LoadBook) takes effect when the book loader lands.
+  (void)loadBook;  // the opening book is loaded here once the book loader exists
   PositionValid = false;
 
   // 1. Clear.

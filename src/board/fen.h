@@ -12,6 +12,6 @@ void WriteFen(char* buffer);
 void PrintBoard(const Piece* board);
 
 // The move text of the first "bm"/"am" EPD operation of the last setup (at most
-// 9 characters) and whether that operation counted (Part 2.4, step 7).
+// 9 characters) and whether that operation counted.
 extern char EpdMoveText[10];
 extern bool EpdMoveCounts;

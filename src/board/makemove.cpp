@@ -9,7 +9,7 @@ namespace {
 inline void ToggleKey(std::uint64_t key) { HashKey ^= key; }
 inline void TogglePawnKey(std::uint64_t key) { PawnKey ^= static_cast<std::uint32_t>(key); }
 
-// Clears a right that is still held, toggling its key (Part 2.3).
+// Clears a right that is still held, toggling its key.
 inline void ClearRightWithKey(CastleRights right, int keySquare) {
   if (Castling & right) {
     Castling &= static_cast<CastleRights>(~right);

@@ -6,7 +6,7 @@
 // Returns false (and leaves the Position as far as it went) for a kind-3 word.
 bool MakeMove(Move move, PlyRecord* ply);
 bool UnmakeMove(Move move, PlyRecord* ply);
-// Plays a move of the game (Part 2.6). Returns false and changes nothing when
+// Plays a move of the game. Returns false and changes nothing when
 // the move is 0, when no valid position is set up (PositionValid), or when
 // GameMoveIsSound refuses it.
 bool ApplyGameMove(Move move);

@@ -28,7 +28,7 @@ Bitboard EpMaskA1H8[64];
 Bitboard EpMaskA8H1[64];
 
 // Constant data: 64 - start - length of the square's diagonal in the rotated
-// layouts of Part 2.1, and 2^length - 1. Row of a8 first. BitScanTable: the
+// rotated layouts, and 2^length - 1. Row of a8 first. BitScanTable: the
 // square of the lowest set bit at each index the bit scan computes.
 const std::uint8_t ShiftA1H8[64] = {
     63, 61, 58, 54, 49, 43, 36, 28,

@@ -40,7 +40,7 @@ inline std::string Fen() {
   return buffer;
 }
 
-// --- Layouts of Part 2.1, written out independently of the engine's code. ---
+// --- The rotated layouts, written out independently of the engine's code. ---
 
 inline int LayoutR90(int sq) { return 8 * (7 - FileOf(sq)) + RowOf(sq); }
 
@@ -132,7 +132,7 @@ inline Snapshot TakeSnapshot() {
 }
 
 // Equal in every field; the move field of the top entry is excluded, because
-// a move writes its word there and taking it back leaves it (Part 2.1).
+// a move writes its word there and taking it back leaves it.
 inline ::testing::AssertionResult SameSnapshot(const Snapshot& a, const Snapshot& b) {
   if (std::memcmp(a.board, b.board, sizeof a.board)) return ::testing::AssertionFailure() << "Board";
   for (int i = 0; i < 13; ++i)
@@ -162,7 +162,7 @@ inline ::testing::AssertionResult SameSnapshot(const Snapshot& a, const Snapshot
   return ::testing::AssertionSuccess();
 }
 
-// --- The caller's part of the make/unmake protocol (Part 2.1). ---
+// --- The caller's part of the make/unmake protocol. ---
 
 inline void SaveUndo(PlyRecord* ply) {
   ply->savedOccupied = Occupied;
@@ -192,7 +192,7 @@ struct KeyContext {
   CastleRights castledWings = 0;
   bool epFromMove = false;
   // An en-passant square of the setup text enters the keys at the first move
-  // (Part 2.3) and stays: its key, or 0.
+  // and stays: its key, or 0.
   std::uint64_t extra = 0;
 };
 

@@ -1,4 +1,4 @@
-// Part 2.4 (and the start-position values of Part 2.1): SetPosition, WriteFen,
+// SetPosition (and the start-position values of the board), WriteFen,
 // PrintBoard.
 #include <cstdio>
 

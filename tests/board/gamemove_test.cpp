@@ -1,4 +1,4 @@
-// Part 2.6: ApplyGameMove, its log line, its refusals, and the re-basing of
+// ApplyGameMove, its log line, its refusals, and the re-basing of
 // History in long games.
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ class GameMove : public ::testing::Test {
   }
 };
 
-// The repetition scan of Part 4.2, written out here: the number of earlier
+// The search's repetition scan, written out here: the number of earlier
 // entries with the top entry's key, looking back to the last irreversible move.
 int Repetitions() {
   const int clock = HistoryTop->halfmoveClock;

@@ -1,4 +1,4 @@
-// Parts 2.3, 2.5 and 2.6: keys, MakeMove and UnmakeMove.
+// Keys, MakeMove and UnmakeMove.
 #include <map>
 
 #include "board_test_util.h"
@@ -74,7 +74,7 @@ const char* const TestPositions[] = {
 
 }  // namespace
 
-// --- Part 2.5 edge cases. ---
+// --- Edge cases of making moves. ---
 
 TEST_F(MakeUnmake, FirstMoveE4) {
   ASSERT_TRUE(SetPosition(StartFen, false));

@@ -1,4 +1,4 @@
-// Part 2.7: MoveToText and TextToMove.
+// Coordinate notation: MoveToText and TextToMove.
 #include "board_test_util.h"
 
 using namespace boardtest;
@@ -19,7 +19,7 @@ std::string Text(Move move) {
 
 }  // namespace
 
-TEST_F(Notation, TextToMoveSpecCases) {
+TEST_F(Notation, TextToMoveCases) {
   ASSERT_TRUE(SetPosition(StartFen, false));
   EXPECT_EQ(TextToMove("e2e4"), 0x0D24);
   EXPECT_EQ(TextToMove("i2i4"), 0);

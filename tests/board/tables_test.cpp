@@ -1,4 +1,4 @@
-// Part 2.2: the precomputed tables, the rotations and the bit scan.
+// The precomputed tables, the rotations and the bit scan.
 #include <cstdlib>
 
 #include "board_test_util.h"
@@ -45,7 +45,7 @@ TEST_F(Tables, SquareBitEnds) {
   for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(SquareBit[sq], Bit(sq));
 }
 
-TEST_F(Tables, ConstantDiagonalTablesFromTheSpec) {
+TEST_F(Tables, ConstantDiagonalTables) {
   const std::uint8_t a1h8Row8[8] = {63, 61, 58, 54, 49, 43, 36, 28};
   const std::uint8_t a1h8Row1[8] = {28, 21, 15, 10, 6, 3, 1, 0};
   const std::uint8_t a8h1Row8[8] = {28, 36, 43, 49, 54, 58, 61, 63};
@@ -105,7 +105,7 @@ TEST_F(Tables, BitScan) {
 }
 
 TEST_F(Tables, RotationsFollowTheLayouts) {
-  // Positions named in Part 2.1.
+  // Positions of the board encoding.
   EXPECT_EQ(RotateA1H8(Bit(Sq("a8"))), 0x8000000000000000ULL >> 0);
   EXPECT_EQ(RotateA1H8(Bit(Sq("a7"))), 0x8000000000000000ULL >> 1);
   EXPECT_EQ(RotateA1H8(Bit(Sq("b8"))), 0x8000000000000000ULL >> 2);

@@ -1,4 +1,4 @@
-// Part 2.3: the key table and the composition of the keys at setup.
+// The key table and the composition of the keys at setup.
 #include <set>
 
 #include "board_test_util.h"
@@ -15,7 +15,7 @@ TEST(Zobrist, EveryUsedEntryIsDistinct) {
     used.insert(Zobrist[0][sq]);
   EXPECT_EQ(used.size(), 12u * 64u + 20u);
   EXPECT_EQ(used.count(0), 0u);
-  // The castling-right keys sit on the squares Part 2.3 names.
+  // The castling-right keys sit on g1, c1, g8 and c8.
   EXPECT_EQ(ZobristCastleWhiteShort, 62);
   EXPECT_EQ(ZobristCastleWhiteLong, 58);
   EXPECT_EQ(ZobristCastleBlackShort, 6);
