@@ -13,7 +13,6 @@
 #include "engine/enginethread.h"
 #include "engine/playmove.h"
 #include "engine/settings.h"
-#include "eval/evaluate.h"
 #include "search/hashtable.h"
 
 namespace {
@@ -346,7 +345,6 @@ bool InitEngine() {
   EngineState = Waiting;
   StartEngineThread();
   InitTables();
-  InitEvalTables();
   ClearHashTable();
   PrintLine("feature done=1\n");
   return true;

@@ -9,7 +9,6 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "engine/enginethread.h"
-#include "eval/evaluate.h"
 #include "search/search.h"
 #include "search/searchstack.h"
 
@@ -77,7 +76,6 @@ int BenchDepth(int argc, char** argv) {
 int BenchCommand(int argc, char** argv) {
   int depth = BenchDepth(argc, argv);
   InitTables();
-  InitEvalTables();
   CurrentPly = SearchStack;
   // Think prints nothing while it believes it is pondering.
   EngineState = Pondering;

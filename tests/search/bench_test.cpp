@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "line_match.h"
 
 namespace {
 
@@ -27,19 +28,16 @@ std::string RunBench(int depth) {
 
 TEST(Bench, SameNodeTotalOnEveryRun) {
   const std::string first = RunBench(3);
-  const std::regex positionLine(R"(\s*\d+  depth +\d+  score +-?\d+  move \S+ +nodes +\d+)");
-  const std::regex totalLine(R"(Bench: (\d+) nodes \d+ ms \d+ nps)");
+  const char* positionLine = " *[0-9]+  depth +[0-9]+  score +-?[0-9]+  move [^ ]+ +nodes +[0-9]+";
+  const char* totalLine = "Bench: ([0-9]+) nodes [0-9]+ ms [0-9]+ nps";
   std::istringstream lines(first);
   std::string line;
   int positions = 0;
   std::string total;
-  std::smatch match;
   while (std::getline(lines, line)) {
-    if (std::regex_match(line, match, totalLine))
-      total = match[1];
-    else
-      EXPECT_TRUE(std::regex_match(line, positionLine)) << line;
-    if (std::regex_match(line, positionLine)) ++positions;
+    if (MatchesWholeLine(line, totalLine, &total)) continue;
+    EXPECT_TRUE(MatchesWholeLine(line, positionLine)) << line;
+    if (MatchesWholeLine(line, positionLine)) ++positions;
   }
   EXPECT_GE(positions, 25);
   ASSERT_FALSE(total.empty()) << first;

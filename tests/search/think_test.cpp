@@ -1,10 +1,10 @@
 #include <cstdio>
-#include <regex>
 #include <vector>
 
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/window.h"
+#include "line_match.h"
 #include "search_fixture.h"
 
 namespace {
@@ -48,7 +48,7 @@ bool IsLegalHere(Move move) {
   return false;
 }
 
-const std::regex ThinkingLine(R"(    \d+     -?\d+\.\d\d     0     \d+  .*)");
+const char* const ThinkingLine = "    [0-9]+     -?[0-9]+\\.[0-9][0-9]     0     [0-9]+  .*";
 
 TEST(ThinkingLine, ExactFormat) {
   char line[256];
@@ -100,7 +100,7 @@ TEST(Think, FindsMateInOne) {
   EXPECT_EQ(RootMoves[0].score, 8099);
   ASSERT_EQ(lines.size(), 3u);  // the mate iteration, the final line and the kibitz
   EXPECT_EQ(lines[0].substr(0, 19), "    2     80.99    ");
-  EXPECT_TRUE(std::regex_match(lines[0], ThinkingLine)) << lines[0];
+  EXPECT_TRUE(MatchesWholeLine(lines[0], ThinkingLine)) << lines[0];
   EXPECT_NE(lines[0].find("  h5f7 # "), std::string::npos) << lines[0];
   EXPECT_EQ(lines[2], "tellics kibitz    2     80.99     h5f7 # ");
 }
@@ -129,7 +129,7 @@ TEST(Think, QuietPositionReportsFromIterationSeven) {
   EXPECT_EQ(LineDepth(lines[1]), 8);
   EXPECT_EQ(LineDepth(lines[2]), 9);
   EXPECT_EQ(LineDepth(lines[3]), 10);  // the final line counts one more at the depth limit
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::regex_match(lines[i], ThinkingLine)) << lines[i];
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(MatchesWholeLine(lines[i], ThinkingLine)) << lines[i];
   EXPECT_EQ(lines[4].rfind("tellics kibitz    10     ", 0), 0u) << lines[4];
   EXPECT_TRUE(IsLegalHere(result));
   EXPECT_EQ(RootMoves[0].move, result);
