@@ -18,6 +18,7 @@
 #include "board/tables.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
+#include "search/searchstack.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ char PositionText[1024];
 
 const char StartPosition[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// The undo fields that the caller of MakeMove keeps, once per node.
-void SaveUndoFields(PlyRecord* ply) {
-  ply->savedOccupied = Occupied;
-  ply->savedOwnPieces = PieceBitboard[11 + SideToMove];
-  ply->savedR90 = OccupiedR90;
-  ply->savedA1H8 = OccupiedA1H8;
-  ply->savedA8H1 = OccupiedA8H1;
-  ply->savedKey = HashKey;
-  ply->savedPawnKey = PawnKey;
-  ply->savedCastling = Castling;
-  ply->savedEp = EpSquare;
-}
-
 ScoredMove* GenerateCandidates(PlyRecord* ply, ScoredMove* list) {
   FindCheckers(*ply);
   const int kind = ply->Checkers ? GenerateEvasions : GenerateAll;
@@ -52,7 +40,7 @@ ScoredMove* GenerateCandidates(PlyRecord* ply, ScoredMove* list) {
 
 std::uint64_t CountLeaves(PlyRecord* ply, ScoredMove* list, int depth) {
   ScoredMove* const end = GenerateCandidates(ply, list);
-  SaveUndoFields(ply);
+  SaveSnapshot(ply);
   const int mover = SideToMove;
   std::uint64_t leaves = 0;
   for (const ScoredMove* entry = list; entry != end; ++entry) {
@@ -137,7 +125,7 @@ int PerftCommand(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   PlyRecord* const root = PerftPlies;
   ScoredMove* const end = GenerateCandidates(root, PerftMoves);
-  SaveUndoFields(root);
+  SaveSnapshot(root);
   const int mover = SideToMove;
   std::uint64_t total = 0;
   char text[8];
