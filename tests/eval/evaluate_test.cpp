@@ -84,6 +84,21 @@ TEST(Evaluate, HandWorkedScores) {
   for (const Case& c : cases) EXPECT_EQ(EvaluateFen(c.fen), c.score) << c.fen;
 }
 
+// Minor pieces against major ones, in an ending where nothing else interferes:
+// kings on e1 and e8 score alike, no king attack (13 or less a side), rooks
+// on open files (20). Knight b1 296, bishop c1 306, rook h1 or h8 500.
+TEST(Evaluate, MaterialImbalance) {
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/1N2K2r w - -", 296 - 520 - 60},          // a minor for a rook
+      {"4k3/8/8/8/8/8/8/1NB1K2r w - -", 296 + 306 - 520 + 100},  // two minors for a rook
+      {"1nb1k2R/8/8/8/8/8/8/4K3 w - -", 520 - 296 - 306 - 100},  // and the other way round
+      {"4k3/8/8/8/8/8/8/4K2R w - -", 492 + 20 + 100},            // a rook up, no queens
+      {"4k3/8/8/8/8/8/8/3QK3 w - -", 951},                        // a queen up: unbalanced
+      {"4k3/8/8/8/8/8/8/1N1QK2r w - -", 296 + 951 - 520},         // minor up, queens unbalanced
+  };
+  for (const Case& c : cases) EXPECT_EQ(EvaluateFen(c.fen), c.score) << c.fen;
+}
+
 TEST(Evaluate, PawnStructureTerms) {
   const Case cases[] = {
       // e5 hit by d6 and guarded by nothing: 128 - 16; d3 107; d6 -107 + 18 (isolated).

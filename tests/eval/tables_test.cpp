@@ -143,6 +143,19 @@ TEST(PstByMaterial, StageBoundaries) {
     EXPECT_EQ(PstByPiece[piece], static_cast<const std::int16_t* const*>(PstByMaterial[kinds[piece]])) << piece;
 }
 
+TEST(KingAttackTerms, DesignedValues) {
+  const int scale[58] = {0,   1,   3,   8,   10,  15,  20,  25,  30,  35,  40,  45,  50,  55,  60,
+                         65,  70,  75,  80,  85,  90,  95,  100, 110, 115, 117, 120, 122, 125, 127,
+                         130, 132, 135, 137, 140, 142, 145, 147, 150, 152, 155, 157, 160, 162, 165,
+                         167, 170, 172, 165, 167, 170, 172, 175, 177, 190, 192, 195, 197};
+  for (int i = 0; i < 58; ++i) EXPECT_EQ(KingAttackScale[i], scale[i]) << i;
+  const int near[4][8] = {
+      {4, 5, 5, 2, 1, 0, 0, 0}, {5, 5, 4, 2, 1, 0, 0, 0}, {6, 5, 4, 2, 1, 0, 0, 0}, {9, 9, 8, 4, 2, 1, 0, 0}};
+  for (int kind = TropismKnight; kind <= TropismQueen; ++kind)
+    for (int distance = 0; distance < 8; ++distance)
+      EXPECT_EQ(Tropism[kind][distance], near[kind][distance]) << kind << " " << distance;
+}
+
 TEST(KingAttackTerms, ScaleFallsBackOnceAndSaturates) {
   EXPECT_EQ(KingAttackScale[47], 172);
   EXPECT_EQ(KingAttackScale[48], 165);
