@@ -57,7 +57,7 @@ void ClearPosition() {
   GameCastling = 0;
   KingSquare[0] = KingSquare[1] = NoKing;
   SideToMove = White;
-  for (HistoryEntry* entry = HistoryTop; entry >= History; --entry) *entry = HistoryEntry{};
+  for (long i = HistoryTop - History; i >= 0; --i) History[i] = HistoryEntry{};
   HistoryTop = History;
   std::memset(Board, 0, sizeof Board);
   EpdMoveText[0] = '\0';

@@ -48,9 +48,10 @@ bool GameMoveIsSound(Move move) {
     case Quiet:
       if (Board[t] != Empty) return false;
       // A double step sets the en-passant square: only from the pawn's own
-      // second rank, so that the square is one the en-passant code knows.
-      if (p == WhitePawn && f == t + 16) return RowOf(f) == 6;
-      if (p == BlackPawn && f == t - 16) return RowOf(f) == 1;
+      // second rank, so that the square is one the en-passant code knows, and
+      // only over an empty square, which a capture en passant then lands on.
+      if (p == WhitePawn && f == t + 16) return RowOf(f) == 6 && Board[t + 8] == Empty;
+      if (p == BlackPawn && f == t - 16) return RowOf(f) == 1 && Board[t - 8] == Empty;
       return true;
     case Capture:
       return EnemyNonKing(Board[t], us);

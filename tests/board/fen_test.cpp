@@ -124,6 +124,14 @@ TEST_F(FenSetup, CastlingRightsNeedKingAndRookAtHome) {
   ASSERT_TRUE(SetPosition("r3k2r/8/8/8/8/8/8/R3K2R b qkQK -", false));
   EXPECT_EQ(Castling, 0x1B);
   EXPECT_EQ(Fen(), "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
+  // Four letters end the field with nothing skipped; before that, the first
+  // other character ends it and is skipped itself.
+  ASSERT_TRUE(SetPosition("r3k2r/8/8/8/4P3/8/8/R3K2R b KQkqe3", false));
+  EXPECT_EQ(Castling, 0x1B);
+  EXPECT_EQ(EpSquare, 44);
+  ASSERT_TRUE(SetPosition("r3k2r/8/8/8/4P3/8/8/R3K2R b Kq-e3", false));
+  EXPECT_EQ(Castling, CastleRightWhiteShort | CastleRightBlackLong);
+  EXPECT_EQ(EpSquare, 44);
 }
 
 TEST_F(FenSetup, RefusedTexts) {

@@ -122,6 +122,16 @@ TEST_F(GameMove, UnsoundMovesAreRefused) {
   ASSERT_TRUE(SetPosition("4k3/8/8/8/8/8/8/P3K3 w - -", false));
   EXPECT_FALSE(ApplyGameMove(TextToMove("a1a3")));
   EXPECT_TRUE(ApplyGameMove(TextToMove("a1a2")));
+  // ... and never over a piece: the en-passant square would lie under that
+  // piece, and a capture en passant would land on it.
+  ASSERT_TRUE(SetPosition("4k3/8/8/8/3p4/4N3/4P3/4K3 w - -", false));
+  EXPECT_FALSE(ApplyGameMove(TextToMove("e2e4")));
+  ASSERT_TRUE(SetPosition("4k3/3p4/3n4/4P3/8/8/8/4K3 b - -", false));
+  EXPECT_FALSE(ApplyGameMove(TextToMove("d7d5")));
+  EXPECT_TRUE(ApplyGameMove(TextToMove("d6c4")));
+  EXPECT_TRUE(ApplyGameMove(TextToMove("e1e2")));
+  EXPECT_TRUE(ApplyGameMove(TextToMove("d7d5")));
+  EXPECT_EQ(EpSquare, Sq("d6"));
 }
 
 TEST_F(GameMove, ForceModeGameOfThousandsOfPliesNeverOverflowsHistory) {
