@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 #include "board/position.h"
@@ -19,13 +18,8 @@ constexpr std::uint32_t HistoryKeyOffset = 33000;  // lifts every 16-bit score a
 // Per record: where history ordering began, or null while the node still
 // takes its moves by score.
 ScoredMove* HistoryModeStart[SearchStackSize];
-ScoredMove* OutsideRecordMode;  // a record of its own, outside the stack
 
-ScoredMove*& ModeOf(const PlyRecord* record) {
-  std::less<const PlyRecord*> before;
-  bool onStack = !before(record, SearchStack) && before(record, SearchStack + SearchStackSize);
-  return onStack ? HistoryModeStart[record - SearchStack] : OutsideRecordMode;
-}
+ScoredMove*& ModeOf(const PlyRecord* record) { return HistoryModeStart[record - SearchStack]; }
 
 // The first of equal scores wins, so the generators' order decides ties.
 ScoredMove* HighestScore(ScoredMove* first, ScoredMove* end) {

@@ -20,6 +20,8 @@ void SaveSnapshot(PlyRecord* record);
 void MakeNullMove(PlyRecord* record);
 void UnmakeNullMove(PlyRecord* record);
 void UpdateKillers(PlyRecord* record, Move move);
+// The ordering works on records of the SearchStack only: each keeps its mode
+// (by score, then by history) beside the stack.
 void MarkForOrdering(PlyRecord* record);
 // Swaps the next move to search to record->nextMove; the caller steps nextMove on.
 void SelectNextMove(PlyRecord* record);

@@ -122,6 +122,13 @@ TEST_F(OrderingTest, KeysAreFixedAtTheSwitchToHistoryOrder) {
   EXPECT_EQ(record->nextMove->move, Quiet(1));
 }
 
+TEST_F(OrderingTest, HistoryKeysWrapAtThirtyTwoBits) {
+  SetList({{-30000, Quiet(1)}, {-30000, Quiet(2)}});
+  HistoryScores[White][Quiet(1)] = 0xFFFFFFFFu - 999;  // key 2000 after the wrap
+  HistoryScores[White][Quiet(2)] = 5000;               // key 8000
+  EXPECT_EQ(SearchOrder(), (std::vector<Move>{Quiet(2), Quiet(1)}));
+}
+
 TEST_F(OrderingTest, MoreMovesThanKeysStayInsideTheRecord) {
   constexpr int Count = 200;
   std::vector<ScoredMove> list;

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "search_fixture.h"
 
 namespace {
@@ -81,6 +83,22 @@ TEST(Quiesce, AnyExactEntryEndsTheNode) {
   StoreHash(MoveOf("e2d3"), 123, 0, BoundExact);
   EnterNode(1);
   EXPECT_EQ(Quiesce(0, 1, -8100, 8100), 123);
+}
+
+// The hash move comes first; the killers keep their capture scores, lifted by
+// 1500 and 1000, which here puts both ahead of the rook capture. The list is
+// left in the order its moves were searched.
+TEST(Quiesce, HashMoveAndKillersOrderTheCaptures) {
+  SetUpPosition("4k3/8/8/r2n1p1p/1P2P1P1/8/8/7K w - -");
+  StoreHash(MoveOf("e4f5"), -8000, 0, BoundLower);  // a move to try first, no cutoff
+  EnterNode(1);
+  SearchStack[1].killer1 = MoveOf("g4h5");
+  SearchStack[1].killer2 = MoveOf("e4d5");
+  Quiesce(0, 1, -8100, 8100);
+  std::vector<std::string> order;
+  for (const ScoredMove* entry = SearchStack[0].listEnd; entry < SearchStack[1].listEnd; ++entry)
+    order.push_back(MoveText(entry->move));
+  EXPECT_EQ(order, (std::vector<std::string>{"e4f5", "g4h5", "e4d5", "b4a5", "g4f5"}));
 }
 
 TEST(Quiesce, CutoffMoveBecomesKillerAndLowerBound) {
