@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
+#include "movegen/attacks.h"
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
 #include "search/searchstack.h"
@@ -90,6 +91,13 @@ std::uint8_t SoundEpSquare(unsigned value) {
   if (SideToMove == White && value >= 16 && value <= 23 && Board[value + 8] == BlackPawn) return value;
   if (SideToMove == Black && value >= 40 && value <= 47 && Board[value - 8] == WhitePawn) return value;
   return 0;
+}
+
+// The side that has just moved may not stand in check, nor may the kings
+// touch: neither can arise in a game, and a search would capture a king.
+bool KingsSafeForSideToMove() {
+  if (KingAttacks[KingSquare[White]] & SquareBit[KingSquare[Black]]) return false;
+  return !KingLeftInCheck(0, SideToMove ^ 1);
 }
 
 }  // namespace
@@ -199,6 +207,7 @@ bool SetPosition(const char* text, bool loadBook) {
   OccupiedR90 = RotateR90(Occupied);
   OccupiedA1H8 = RotateA1H8(Occupied);
   OccupiedA8H1 = RotateA8H1(Occupied);
+  if (!KingsSafeForSideToMove()) return false;
 
   // 9. History.
   History[0].key = HashKey;

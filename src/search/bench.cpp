@@ -45,10 +45,10 @@ const char* const BenchPositions[] = {
     "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -",
     "1K1k4/1P6/8/8/8/8/r7/2R5 w - -",
     "8/8/8/4k3/8/8/4P3/4K3 w - -",
-    "8/8/8/8/4k3/8/8/KQ6 w - -",
+    "8/8/8/8/4k3/8/8/K1Q5 w - -",
     "8/8/4k3/8/8/8/8/R3K3 w - -",
     "8/1P6/8/8/8/8/6p1/K6k w - -",
-    "8/8/8/8/4k3/8/2B5/4K3 w - -",
+    "8/8/8/8/4k3/8/3B4/4K3 w - -",
 };
 
 void ResultText(char* text, Move move) {

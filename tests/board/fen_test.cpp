@@ -149,6 +149,9 @@ TEST_F(FenSetup, RefusedTexts) {
       "4k3/8/8/8/8/8/8/8 w - -",     // no white king
       "4k3/8/8/8/8/8/8/3KK3 w - -",  // two white kings
       "4k2k/8/8/8/8/8/8/4K3 b - -",  // two black kings
+      "4k3/8/8/8/8/8/8/4K2r b - -",  // White, who has just moved, stands in check
+      "4k3/4Q3/8/8/8/8/8/4K3 w - -", // Black, who has just moved, stands in check
+      "8/8/8/3kK3/8/8/8/8 w - -",    // kings side by side
   };
   for (const char* text : texts) {
     ASSERT_TRUE(SetPosition(StartFen, false));

@@ -112,7 +112,10 @@ TEST_F(GameMove, UnsoundMovesAreRefused) {
   // A king cannot be taken, even by a move that the parser reads as a capture.
   ASSERT_TRUE(SetPosition("4k3/8/8/8/8/8/8/R3K3 w - -", false));
   EXPECT_FALSE(ApplyGameMove(TextToMove("a1a8")) && false);  // a8 is empty: a plain move
-  ASSERT_TRUE(SetPosition("k7/8/8/8/8/8/8/R3K3 w - -", false));
+  // Legality is not ApplyGameMove's to judge, so a move may leave its king in
+  // check; the capture of that king is still refused.
+  ASSERT_TRUE(SetPosition("k7/1p6/8/8/8/8/8/R3K3 b - -", false));
+  ASSERT_TRUE(ApplyGameMove(TextToMove("b7b6")));
   EXPECT_FALSE(ApplyGameMove(TextToMove("a1a8")));
   // Castling with the right held but the squares taken (rights from the text
   // are kept only with king and rook at home; the squares are checked here).
