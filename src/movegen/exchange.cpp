@@ -44,8 +44,13 @@ Bitboard AttackersOf(int to, Bitboard rooksQueens, Bitboard bishopsQueens) {
   return attackers;
 }
 
-// The slider uncovered by the first capture, which leaves `from`.
-Bitboard FirstMoveXray(int piece, int from, int to, Bitboard rooksQueens, Bitboard bishopsQueens) {
+// The slider uncovered by the first capture, which leaves `from`. The lines
+// are searched in the full slider sets here, so a queen's rook-line look may
+// meet a piece that already attacks `to` (a rook on a corner of the rectangle
+// spanned by a diagonal capture); only a new attacker spares the look along
+// the diagonal behind the queen.
+Bitboard FirstMoveXray(int piece, int from, int to, Bitboard attackers, Bitboard rooksQueens,
+                       Bitboard bishopsQueens) {
   switch (piece) {
     case WhitePawn:
     case BlackPawn:
@@ -57,8 +62,8 @@ Bitboard FirstMoveXray(int piece, int from, int to, Bitboard rooksQueens, Bitboa
       return RookLineXray(from, to, rooksQueens);
     case WhiteQueen:
     case BlackQueen: {
-      const Bitboard found = RookLineXray(from, to, rooksQueens);
-      return found != 0 ? found : DiagonalXray(from, to, bishopsQueens);
+      const Bitboard added = RookLineXray(from, to, rooksQueens) & ~attackers;
+      return added != 0 ? added : DiagonalXray(from, to, bishopsQueens);
     }
     default:
       return 0;
@@ -186,7 +191,7 @@ std::int16_t StaticExchangeScore(int piece, int from, int to, Bitboard rooksQuee
   attackers &= ~SquareBit[from];
 
   if (KingCaptureRefused(piece, attackers)) return KingIntoDefendedSquare;
-  attackers |= FirstMoveXray(piece, from, to, rooksQueens, bishopsQueens);
+  attackers |= FirstMoveXray(piece, from, to, attackers, rooksQueens, bishopsQueens);
   const int arriving = PromotedPiece(piece, to);
   if (arriving != piece) gain[0] = Wrap16(gain[0] + PromotionGain);
   pos = Wrap16(pos + Pst(arriving, stage, to));

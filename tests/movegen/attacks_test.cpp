@@ -94,7 +94,7 @@ TEST(KingLeftInCheck, CastlingPaths) {
       {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", MoveCastleWhiteShort, false},
       {"4k3/8/8/8/8/8/7r/R3K2R w KQ - 0 1", MoveCastleWhiteShort, false},   // h2 rook: rank 2 and the h-file only
       {"4k3/8/8/8/8/8/6p1/R3K2R w KQ - 0 1", MoveCastleWhiteShort, true},   // pawn g2 attacks f1
-      {"8/8/8/8/8/8/7k/4K2R w K - 0 1", MoveCastleWhiteShort, true},        // enemy king on h2
+      {"8/8/8/8/8/8/6k1/4K2R w K - 0 1", MoveCastleWhiteShort, true},       // enemy king on g2
       {"8/8/8/8/8/8/1k6/R3K3 w Q - 0 1", MoveCastleWhiteLong, true},        // enemy king on b2
       {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", MoveCastleWhiteLong, false},
       {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", MoveCastleWhiteShort, true},   // castling out of check
@@ -168,7 +168,7 @@ TEST(IsPseudoLegal, AcceptsEveryGeneratedMoveButCastling) {
   for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -",
                           "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-                          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1"}) {
+                          "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1"}) {
     SetUpPosition(fen);
     for (const ScoredMove& entry : GenerateAllMoves())
       EXPECT_EQ(IsPseudoLegal(entry.move), MoveKindOf(entry.move) < CastleBlackShort) << fen << " "

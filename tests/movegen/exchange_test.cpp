@@ -102,6 +102,17 @@ TEST(StaticExchange, XraysBringInThePiecesBehind) {
   EXPECT_EQ(Exchange("d4", "e5"), 100 + Pst(BlackPawn, "e5") + Travel(WhiteBishop, "d4", "e5") - 9500);
 }
 
+TEST(StaticExchange, QueenTakingDiagonallyStillUncoversTheBishopBehind) {
+  // Qb3xd5 Rd3xd5 Ba2xd5: the queen's look along its rank meets the d3 rook,
+  // which already attacks d5 and adds nothing, so the a2 bishop behind the
+  // queen still joins and White comes out 50 up.
+  LoadExchangeFen("6k1/8/8/3r4/8/1Q1r4/B7/6K1 w - -");
+  EXPECT_EQ(Exchange("b3", "d5"), 50 + Pst(BlackRook, "d5") + Travel(WhiteQueen, "b3", "d5") - 9500);
+  // The black mirror.
+  LoadExchangeFen("6k1/b7/1q1R4/8/3R4/8/8/6K1 b - -");
+  EXPECT_EQ(Exchange("b6", "d4"), 50 + Pst(WhiteRook, "d4") + Travel(BlackQueen, "b6", "d4") - 9500);
+}
+
 TEST(StaticExchange, ScanStartDecidesWhichUncoveredPieceJoins) {
   // Rxe5 Qxe5 Rxe5: the black rook on e1 comes into view behind the white
   // rook, but Black last took with its queen and scans only from the queen
