@@ -10,9 +10,11 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "board/zobrist.h"
 #include "engine/enginethread.h"
 #include "engine/playmove.h"
 #include "engine/settings.h"
+#include "movegen/attacks.h"
 #include "search/hashtable.h"
 
 namespace {
@@ -242,15 +244,33 @@ void CommandEasy() { PonderEnabled = 0; }
 void CommandHard() { PonderEnabled = 1; }
 void CommandQuit() { QuitRequested = true; }
 
-void CommandWhite() {
-  StopSearch();
-  SideToMove = White;
+// An en-passant square is the reply right of the side that was to move. Left
+// standing when the other side gets the move, it would let that side's pawns
+// "capture" a pawn that is not there and leave a phantom piece behind.
+void DropEnPassantSquare() {
+  if (EpSquare == 0) return;
+  HashKey ^= Zobrist[0][EpSquare];
+  PawnKey ^= static_cast<std::uint32_t>(Zobrist[0][EpSquare]);
+  HistoryTop->key = HashKey;
+  EpSquare = 0;
+  GameEpSquare = 0;
 }
 
-void CommandBlack() {
+void GiveMoveTo(int side) {
   StopSearch();
-  SideToMove = Black;
+  if (side == SideToMove) return;
+  DropEnPassantSquare();
+  SideToMove = side;
+  // The side that has just moved may not stand in check, as in a set-up
+  // position: a search would capture its king.
+  if (PositionValid && KingLeftInCheck(0, side ^ 1)) {
+    PositionValid = false;
+    LogLine("-M: tellusererror Illegal position");
+  }
 }
+
+void CommandWhite() { GiveMoveTo(White); }
+void CommandBlack() { GiveMoveTo(Black); }
 
 // The file conversions take an input and an output file name.
 void CommandConversion() {

@@ -108,6 +108,48 @@ TEST_F(Protocol, SetboardIsLoggedWithItsLineAndMovesFollowIt) {
   EXPECT_EQ(CountKeyLines(log), 1);
 }
 
+// "white" and "black" give the move to a side; an en-passant square belongs to
+// the side that was to move and goes when the other side gets the move.
+TEST_F(Protocol, WhiteAndBlackDropTheOtherSidesEnPassantSquare) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string searchedFen;
+  };
+  const Case cases[] = {
+      {{"e2e4", "white"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -"},
+      {{"e2e4", "e7e5", "black"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -"},
+      {{"e2e4", "black"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+  };
+  for (const Case& c : cases) {
+    EngineProcess session;
+    ASSERT_TRUE(StartEngineProcess(session));
+    for (const char* word : {"xboard", "new", "force"}) Send(session, word);
+    for (const std::string& word : c.words) Send(session, word);
+    Send(session, "go");
+    EXPECT_NE(WaitForLine(session, {"move "}, 60000), "") << c.words.back();
+    Send(session, "quit");
+    EXPECT_EQ(WaitForExit(session, 30000), 0);
+    std::string searched;
+    for (const std::string& line : ReadLogLines(session))
+      if (searched.empty() && line.rfind("-FEN:\t", 0) == 0) searched = line.substr(6);
+    EXPECT_EQ(searched, c.searchedFen);
+    DiscardEngine(session);
+  }
+}
+
+// Handing the move to the side that gives check makes a position no game
+// reaches; it is refused like such a setboard text until the next "new".
+TEST_F(Protocol, GivingTheMoveToTheCheckingSideRefusesThePosition) {
+  std::string output = RunSession({"xboard", "new", "force", "e2e4", "f7f6", "d1h5", "white",
+                                   "go", "g1f3", "black", "go", "new", "force", "e2e4"});
+  std::vector<std::string> log = ReadLogLines(engine);
+  EXPECT_EQ(CountLinesStarting(log, "-M: tellusererror Illegal position"), 1);
+  EXPECT_EQ(CountLinesStarting(log, "-FEN:"), 0);  // nothing searched
+  EXPECT_EQ(CountKeyLines(log), 4);                // g1f3 refused, e2e4 after "new" played
+  const std::string kibitz = "tellics kibitz Velkor chess engine\n";
+  EXPECT_EQ(output, HandshakeOutput + kibitz + kibitz);
+}
+
 TEST_F(Protocol, OverlongWordsAndSetboardLinesAreCutAndTheEngineGoesOn) {
   std::string longWord(1000, 'x');
   std::string longLine = "setboard " + std::string(600, '8') + " w - - 0 1";
