@@ -76,8 +76,9 @@ TEST(Evaluate, HandWorkedScores) {
       {"1k5r/ppp2p1p/8/8/4q1n1/8/PPP2PP1/R2Q2K1 w - -", -428},
       // Queen against rook, no minors: +60 for the only queen.
       {"4k3/8/8/8/8/8/8/r2QK3 w - -", 491},
-      // Three minors against two rooks: +130, and the bishop pair +32.
-      {"rr4k1/8/8/8/2BB4/2N5/8/6K1 w - -", 105},
+      // Three minors against two rooks: +130, and the bishop pair +32; Black,
+      // in check from the c4 bishop, is to move and sees it the other way round.
+      {"rr4k1/8/8/8/2BB4/2N5/8/6K1 b - -", -105},
       // A rook behind its passed pawn: +20.
       {"4k3/8/8/P7/8/8/8/R3K3 w - -", 770},
   };
@@ -91,7 +92,7 @@ TEST(Evaluate, MaterialImbalance) {
   const Case cases[] = {
       {"4k3/8/8/8/8/8/8/1N2K2r w - -", 296 - 520 - 60},          // a minor for a rook
       {"4k3/8/8/8/8/8/8/1NB1K2r w - -", 296 + 306 - 520 + 100},  // two minors for a rook
-      {"1nb1k2R/8/8/8/8/8/8/4K3 w - -", 520 - 296 - 306 - 100},  // and the other way round
+      {"1nb1k2R/8/8/8/8/8/8/4K3 b - -", -(520 - 296 - 306 - 100)},  // the other way round, Black in check to move
       {"4k3/8/8/8/8/8/8/4K2R w - -", 492 + 20 + 100},            // a rook up, no queens
       {"4k3/8/8/8/8/8/8/3QK3 w - -", 951},                        // a queen up: unbalanced
       {"4k3/8/8/8/8/8/8/1N1QK2r w - -", 296 + 951 - 520},         // minor up, queens unbalanced
@@ -165,7 +166,7 @@ TEST(Evaluate, ColourSymmetry) {
       "8/RR6/8/4k3/8/8/8/7K w - -",
       "r5k1/5pp1/8/8/6nq/8/5PP1/R2Q2K1 w - -",
       "4k3/8/8/P7/8/8/8/R3K3 w - -",
-      "rr4k1/8/8/8/2BB4/2N5/8/6K1 w - -",
+      "rr4k1/8/8/8/2BB4/2N5/8/6K1 b - -",
       "4k3/8/8/4P3/4P3/8/8/4K3 w - -",
       "4k3/8/3p1p2/4P3/5P2/3P4/8/4K3 w - -",
   };

@@ -25,11 +25,11 @@ TEST(MaterialStage, FollowsTotalMaterialInNormalPositions) {
 
 TEST(MaterialStage, IsCappedAtTheLastStage) {
   // 22 queens: 198, above the last stage but still within the byte.
-  LoadFen("QQQQQQQQ/QQQQQQQQ/QQQQQQ2/8/8/8/8/k6K w - -");
+  LoadFen("QQQQQQQQ/QQQQQQQQ/QQQQQQ2/8/8/8/8/k6K b - -");
   ASSERT_EQ(TotalMaterial, 198);
   EXPECT_EQ(MaterialStage(), 191);
   // 30 queens: 270 wraps the byte to 14, which must not pass for an ending.
-  LoadFen("QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQ2/8/8/8/k6K w - -");
+  LoadFen("QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQ2/8/8/8/k6K b - -");
   ASSERT_EQ(TotalMaterial, 14);
   EXPECT_EQ(MaterialStage(), 191);
 }
@@ -39,17 +39,16 @@ TEST(Evaluate, CrowdedBoardsStayInBounds) {
   // and seven at distance 2 (8 each) make White's tropism 128, past the end
   // of the scale, which then gives its last value, 200. The bare king's
   // exposure is 15 (weight 4); no other term applies.
-  const std::string fen = "8/1QQQQQ2/1QQQQQ2/2QkQ3/2QQQ3/8/8/7K w - -";
-  LoadFen(fen);
+  // Black, in check, is to move and sees the score from its side.
+  LoadFen("8/1QQQQQ2/1QQQQQ2/2QkQ3/2QQQ3/8/8/7K b - -");
   int expected = KingPst1[evaltest::Sq("h1")] - KingPst1[evaltest::Sq("d5")] + 4 * 200;
   for (const char* sq : {"b7", "c7", "d7", "e7", "f7", "b6", "c6", "d6", "e6", "f6", "c5", "e5", "c4", "d4", "e4"})
     expected += QueenPst1[evaltest::Sq(sq)] + 950;
-  EXPECT_EQ(Evaluate(), expected);
-  LoadFen(fen.substr(0, fen.find(' ')) + " b - -");
   EXPECT_EQ(Evaluate(), -expected);
-  // Queens for both sides, with the counters wrapped: the position is its
-  // own colour-swapped twin turned through 180 degrees, so it is level.
-  LoadFen("qqqqqqqq/qqqqqqqq/qqqqqqqq/k7/7K/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ w - -");
+  // Queens for both sides behind locked pawns, with the counters wrapped: the
+  // position is its own colour-swapped twin turned through 180 degrees, so it
+  // is level.
+  LoadFen("kqqqqqqq/qqqqqqqq/qqqqqqqq/pppppppp/PPPPPPPP/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - -");
   EXPECT_EQ(MaterialStage(), 191);
   EXPECT_EQ(Evaluate(), 0);
 }
