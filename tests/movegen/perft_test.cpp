@@ -10,6 +10,7 @@
 
 #include "board/zobrist.h"
 #include "movegen/perft.h"
+#include "common/run_velkor.h"
 #include "movegen_test_util.h"
 
 using namespace movegentest;
@@ -49,30 +50,6 @@ TEST(Perft, DepthLimits) {
   EXPECT_EQ(Perft(MaxPerftDepth + 1), 0u);
   SetUpPosition("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");  // stalemate
   EXPECT_EQ(Perft(1), 0u);
-}
-
-// Runs the program in a fresh temporary directory and returns its output and
-// exit status.
-struct ProgramRun {
-  std::string output;
-  int status;
-};
-
-ProgramRun RunVelkor(const std::string& arguments) {
-  char directory[] = "/tmp/velkor_perft_XXXXXX";
-  if (!mkdtemp(directory)) return {"", -1};
-  const std::string command =
-      std::string("cd ") + directory + " && '" + VELKOR_BINARY + "' " + arguments + " 2>&1";
-  ProgramRun run{"", -1};
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-  std::system((std::string("rm -rf ") + directory).c_str());
-  return run;
 }
 
 int CountLines(const std::string& text, const std::string& needle) {

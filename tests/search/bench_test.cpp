@@ -6,25 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/run_velkor.h"
 #include "line_match.h"
 
 namespace {
 
-// Runs "velkor bench <depth>" in a scratch directory (the program writes its
-// log file where it runs) and returns its standard output.
-std::string RunBench(int depth) {
-  char directory[] = "/tmp/velkor-bench-XXXXXX";
-  if (!mkdtemp(directory)) return "";
-  std::string command = std::string("cd ") + directory + " && " + VELKOR_BINARY + " bench " + std::to_string(depth);
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    pclose(pipe);
-  }
-  std::system((std::string("rm -rf ") + directory).c_str());
-  return output;
-}
+std::string RunBench(int depth) { return RunVelkor("bench " + std::to_string(depth)).output; }
 
 TEST(Bench, SameNodeTotalOnEveryRun) {
   const std::string first = RunBench(3);
