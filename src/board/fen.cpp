@@ -93,14 +93,12 @@ std::uint8_t SoundEpSquare(unsigned value) {
   return 0;
 }
 
-// The side that has just moved may not stand in check, nor may the kings
-// touch: neither can arise in a game, and a search would capture a king.
+}  // namespace
+
 bool KingsSafeForSideToMove() {
   if (KingAttacks[KingSquare[White]] & SquareBit[KingSquare[Black]]) return false;
   return !KingLeftInCheck(0, SideToMove ^ 1);
 }
-
-}  // namespace
 
 bool SetPosition(const char* text, bool loadBook) {
   (void)loadBook;  // the opening book is loaded here once the book loader exists

@@ -8,6 +8,9 @@ bool SetPosition(const char* text, bool loadBook);
 // True after a successful setup, false after a refused one: nothing may be
 // searched or played on an inconsistent position.
 extern bool PositionValid;
+// The side that has just moved may not stand in check, nor may the kings
+// touch: neither can arise in a game, and a search would capture a king.
+bool KingsSafeForSideToMove();
 void WriteFen(char* buffer);
 void PrintBoard(const Piece* board);
 

@@ -14,7 +14,6 @@
 #include "engine/enginethread.h"
 #include "engine/playmove.h"
 #include "engine/settings.h"
-#include "movegen/attacks.h"
 #include "search/hashtable.h"
 
 namespace {
@@ -261,9 +260,7 @@ void GiveMoveTo(int side) {
   if (side == SideToMove) return;
   DropEnPassantSquare();
   SideToMove = side;
-  // The side that has just moved may not stand in check, as in a set-up
-  // position: a search would capture its king.
-  if (PositionValid && KingLeftInCheck(0, side ^ 1)) {
+  if (PositionValid && !KingsSafeForSideToMove()) {
     PositionValid = false;
     LogLine("-M: tellusererror Illegal position");
   }
