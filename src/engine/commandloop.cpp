@@ -1,5 +1,6 @@
 #include "engine/commandloop.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +12,11 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
+#include "engine/commandinput.h"
 #include "engine/enginethread.h"
 #include "engine/playmove.h"
 #include "engine/settings.h"
+#include "engine/takeback.h"
 #include "search/hashtable.h"
 
 namespace {
@@ -23,69 +26,22 @@ constexpr int SetboardLineSize = 255;  // 254 characters and the terminating zer
 
 char CommandWord[WordSize];
 char SecondFileName[WordSize];
-bool InputEnded = false;
 bool QuitRequested = false;
+// The word in CommandWord stopped the engine's think and is still to be run.
+bool PendingWord = false;
+// "analyze" until "exit": whatever changes the position, the engine searches
+// the new one.
+bool AnalysisMode = false;
+
+// "ping" while the engine thinks on its move is answered once the move is out.
+constexpr int MaxDeferredPongs = 16;
+constexpr int PingArgumentSize = 64;
+char DeferredPongs[MaxDeferredPongs][PingArgumentSize];
+int DeferredPongCount = 0;
 
 const char* const StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const char* const TestPosition = "4rr2/5ppk/1n6/1pQ4p/p2P3P/2P4R/1q3PP1/R5K1 w - -";
 constexpr std::uint32_t TestTimePerMove = 2579861226u;  // about 30 days: no limit
-
-// ---------------------------------------------------------------------------
-// Reading the command stream. Only the main thread reads standard input.
-
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-int SkipBlanks() {
-  int c;
-  do c = std::getc(stdin);
-  while (c != EOF && IsBlank(c));
-  if (c == EOF) InputEnded = true;
-  return c;
-}
-
-// One blank-delimited word; a longer word is cut to what the buffer holds and
-// its rest dropped. The blank after the word stays in the stream, as the rest
-// of a "setboard" line starts with it.
-bool ReadWord(char* buffer, int size) {
-  buffer[0] = 0;
-  if (InputEnded) return false;
-  int c = SkipBlanks();
-  if (c == EOF) return false;
-  int length = 0;
-  while (c != EOF && !IsBlank(c)) {
-    if (length < size - 1) buffer[length++] = static_cast<char>(c);
-    c = std::getc(stdin);
-  }
-  buffer[length] = 0;
-  if (c != EOF) std::ungetc(c, stdin);
-  return true;
-}
-
-int PeekChar() {
-  int c = std::getc(stdin);
-  if (c != EOF) std::ungetc(c, stdin);
-  return c;
-}
-
-// A decimal integer with optional sign, after any blanks; on failure the
-// offending character stays in the stream for the next word read.
-bool ReadInteger(long long& value) {
-  if (InputEnded) return false;
-  int c = SkipBlanks();
-  if (c == EOF) return false;
-  bool negative = c == '-';
-  if (c == '-' || c == '+') c = std::getc(stdin);
-  if (c < '0' || c > '9') {
-    if (c != EOF) std::ungetc(c, stdin);
-    return false;
-  }
-  value = 0;
-  for (; c >= '0' && c <= '9'; c = std::getc(stdin))
-    if (value < 1000000000000LL) value = value * 10 + (c - '0');
-  if (c != EOF) std::ungetc(c, stdin);
-  if (negative) value = -value;
-  return true;
-}
 
 std::int32_t ClampToInt32(long long value) {
   if (value > 0x7FFFFFFFLL) return 0x7FFFFFFF;
@@ -93,36 +49,11 @@ std::int32_t ClampToInt32(long long value) {
   return static_cast<std::int32_t>(value);
 }
 
-// The rest of the line, its leading blank and line end included; a longer
-// line is cut and its rest dropped.
-void ReadRestOfLine(char* buffer, int size) {
-  int length = 0;
-  int c = std::getc(stdin);
-  while (c != EOF) {
-    if (length < size - 1) buffer[length++] = static_cast<char>(c);
-    if (c == '\n') break;
-    c = std::getc(stdin);
-  }
-  if (c == EOF) InputEnded = true;
-  buffer[length] = 0;
-}
-
-// An increment in seconds, whole or with a fraction ("level 0 2 0.5").
-std::uint32_t ReadIncrementMs() {
-  long long seconds = 0;
-  if (!ReadInteger(seconds)) return 0;
-  long long ms = seconds * 1000;
-  if (PeekChar() == '.') {
-    std::getc(stdin);
-    int scale = 100;
-    for (int c = PeekChar(); c >= '0' && c <= '9'; c = PeekChar()) {
-      std::getc(stdin);
-      ms += (c - '0') * scale;
-      scale /= 10;
-    }
-  }
-  if (ms <= 0) return 0;
-  return ms < 1000000000LL ? static_cast<std::uint32_t>(ms) : 1000000000u;
+// Every word read from the interface is logged, wherever it is read.
+bool ReadCommandWord() {
+  if (!ReadWord(CommandWord, WordSize)) return false;
+  LogLine("::cmd:: %s", CommandWord);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -146,7 +77,7 @@ bool PlayOpponentMove(Move move) {
     PrintLine("Illegal move: %s\n", CommandWord);
     return false;
   }
-  return ApplyGameMove(move);
+  return PlayGameMove(move);
 }
 
 void AnswerWhilePondering(Move move) {
@@ -178,6 +109,10 @@ bool HandleMove(Move move) {
     case Idle:
       PlayOpponentMove(move);
       return true;
+    case Analyzing:
+      StopSearch();
+      PlayOpponentMove(move);  // the analysis goes on with the position after it
+      return true;
     default:
       return false;
   }
@@ -186,17 +121,20 @@ bool HandleMove(Move move) {
 // ---------------------------------------------------------------------------
 // Commands.
 
-// Clocks arrive in centiseconds: "time <own>" and then "otim <opponent's>".
-void ReadClock() {
+// "time": the engine's clock in centiseconds.
+void CommandTime() {
   long long own = 0;
+  if (ReadInteger(own)) SetTimeFromClock(ClampToInt32(own));
+}
+
+// "otim": the opponent's clock, read and not used.
+void CommandOtim() {
   long long opponent = 0;
-  if (!ReadInteger(own)) return;
-  ReadWord(CommandWord, WordSize);
   ReadInteger(opponent);
-  SetTimeFromClock(ClampToInt32(own));
 }
 
 void CommandGo() {
+  AnalysisMode = false;
   StopSearch();
   if (!PositionValid) {
     LogLine("-M: no position set up, go ignored");
@@ -205,9 +143,16 @@ void CommandGo() {
   if (!PlayBookMove()) PlayEngineMove();
 }
 
+void SetUpPosition(const char* text) {
+  bool accepted = SetPosition(text, true);
+  ForgetGameMoves();
+  if (!accepted) LogLine("-M: tellusererror Illegal position");
+}
+
 void CommandNew() {
   StopSearch();
-  SetPosition(StartPosition, true);
+  SetUpPosition(StartPosition);
+  SearchDepthLimit = 0;
   EngineState = Waiting;
   PrintLine("tellics kibitz Velkor chess engine\n");
 }
@@ -215,6 +160,7 @@ void CommandNew() {
 // "level <moves> <base> <increment>"; the base time may be written as
 // minutes:seconds, and the increment that follows it is still taken.
 void CommandLevel() {
+  FixedMoveTimeMs = 0;
   long long moves = 0;
   long long minutes = 0;
   long long seconds = 0;
@@ -222,12 +168,22 @@ void CommandLevel() {
   std::uint32_t incrementMs = 0;
   if (ReadInteger(minutes)) {
     if (PeekChar() == ':') {
-      std::getc(stdin);
+      ReadChar();
       ReadInteger(seconds);
     }
-    incrementMs = ReadIncrementMs();
+    incrementMs = ReadSecondsAsMs();
   }
   SetLevel(ClampToInt32(moves), incrementMs);
+}
+
+// "st <seconds>": a fixed time for every move, until the next "level".
+void CommandSt() { FixedMoveTimeMs = ReadSecondsAsMs(); }
+
+// "sd <depth>": the deepest iteration; 0 lifts the limit.
+void CommandSd() {
+  long long depth = 0;
+  if (!ReadInteger(depth)) return;
+  SearchDepthLimit = depth <= 0 ? 0 : depth > 127 ? 127 : static_cast<std::uint32_t>(depth);
 }
 
 void CommandForce() { StopSearch(); }
@@ -236,11 +192,13 @@ void CommandSetboard() {
   StopSearch();
   ReadRestOfLine(CommandWord, SetboardLineSize);
   LogLine("setboard %s", CommandWord);
-  if (!SetPosition(CommandWord, true)) LogLine("-M: tellusererror Illegal position");
+  SetUpPosition(CommandWord);
 }
 
 void CommandEasy() { PonderEnabled = 0; }
 void CommandHard() { PonderEnabled = 1; }
+void CommandPost() { ThinkingOutput = 1; }
+void CommandNopost() { ThinkingOutput = 0; }
 void CommandQuit() { QuitRequested = true; }
 
 // An en-passant square is the reply right of the side that was to move. Left
@@ -255,9 +213,12 @@ void DropEnPassantSquare() {
   GameEpSquare = 0;
 }
 
+// The moves before a change of the side to move were played with the other
+// side to move: they cannot be taken back across it.
 void GiveMoveTo(int side) {
   StopSearch();
   if (side == SideToMove) return;
+  ForgetGameMoves();
   DropEnPassantSquare();
   SideToMove = side;
   if (PositionValid && !KingsSafeForSideToMove()) {
@@ -268,6 +229,98 @@ void GiveMoveTo(int side) {
 
 void CommandWhite() { GiveMoveTo(White); }
 void CommandBlack() { GiveMoveTo(Black); }
+
+// A take-back the game has no moves for is ignored, and what the engine was
+// doing goes on.
+bool CanTakeBack(int plies) {
+  if (GameMovesToTakeBack() >= plies) return true;
+  LogLine("-M: nothing to take back");
+  return false;
+}
+
+void TakeBack(int plies) {
+  for (int ply = 0; ply < plies && TakeBackGameMove(); ++ply) {
+  }
+}
+
+// "undo": one ply back; interfaces send it in force mode, where the engine stays.
+void CommandUndo() {
+  if (!CanTakeBack(1)) return;
+  StopSearch();
+  TakeBack(1);
+}
+
+// "remove": the user's last move and the engine's move before it go; the
+// engine goes on playing its side.
+void CommandRemove() {
+  if (!CanTakeBack(2)) return;
+  int state = EngineState.load();
+  bool playsASide = state == Waiting || state == Pondering || state == Thinking;
+  StopSearch();
+  TakeBack(2);
+  if (playsASide) EngineState = Waiting;
+}
+
+// "?" moves at once while the engine thinks on its move (see
+// ListenWhileThinking); at any other time there is nothing to hurry.
+void CommandMoveNow() {}
+
+void CommandAnalyze() {
+  StopSearch();
+  AnalysisMode = true;  // the loop starts the search once the command is done
+}
+
+void CommandExit() {
+  if (!AnalysisMode) return;
+  AnalysisMode = false;
+  StopSearch();
+}
+
+// "." asks for a status line while analysing; the thinking lines say as much.
+void CommandStatus() {}
+
+// The argument of "ping" is answered as it came, taken from the rest of its line.
+void ReadPingArgument(char* argument) {
+  char line[PingArgumentSize];
+  ReadRestOfLine(line, PingArgumentSize);
+  const char* start = line;
+  while (*start == ' ' || *start == '\t') ++start;
+  int length = 0;
+  while (start[length] && start[length] != ' ' && start[length] != '\t' && start[length] != '\r' &&
+         start[length] != '\n')
+    ++length;
+  std::memcpy(argument, start, static_cast<std::size_t>(length));
+  argument[length] = 0;
+}
+
+// Every command before a "ping" has taken effect when it is read, except a
+// think on the engine's own move: that one ends with the move.
+void CommandPing() {
+  char argument[PingArgumentSize];
+  ReadPingArgument(argument);
+  if (EngineState != Thinking) {
+    PrintLine("pong %s\n", argument);
+    return;
+  }
+  if (DeferredPongCount == MaxDeferredPongs) {
+    LogLine("-M: too many pings while thinking, ping %s not answered", argument);
+    return;
+  }
+  std::memcpy(DeferredPongs[DeferredPongCount++], argument, sizeof argument);
+}
+
+void AnswerDeferredPings() {
+  for (int i = 0; i < DeferredPongCount; ++i) PrintLine("pong %s\n", DeferredPongs[i]);
+  DeferredPongCount = 0;
+}
+
+void CommandHint() {
+  Move move = ExpectedMove();
+  if (move == 0) return;
+  char text[8];
+  MoveToText(text, move);
+  PrintLine("Hint: %s\n", text);
+}
 
 // The file conversions take an input and an output file name.
 void CommandConversion() {
@@ -284,36 +337,59 @@ void CommandBenchmark() {
 void CommandTest() {
   StopSearch();
   SetTestClock();
-  SetPosition(TestPosition, true);
+  SetUpPosition(TestPosition);
   TimePerMove = TestTimePerMove;
   EngineState = Waiting;
   PonderEnabled = 0;
 }
 
+// What a word does when it arrives while the engine thinks on its own move.
+enum WhileThinking {
+  RunAtOnce,       // settings for the next move, answers that need no board
+  StopThinking,    // ends the think without a move, then runs
+  MoveNow,         // ends the think and plays the best move found so far
+  IgnoreThinking,  // means nothing while the engine is about to move
+};
+
 struct Command {
   const char* name;
   bool prefix;  // any word beginning with the name matches
   void (*run)();
+  WhileThinking whileThinking;
 };
 
 const Command Commands[] = {
-    {"go", true, CommandGo},
-    {"new", true, CommandNew},
-    {"result", true, CommandNew},
-    {"level", true, CommandLevel},
-    {"force", true, CommandForce},
-    {"setboard", true, CommandSetboard},
-    {"easy", false, CommandEasy},
-    {"hard", false, CommandHard},
-    {"quit", true, CommandQuit},
-    {"white", true, CommandWhite},
-    {"black", true, CommandBlack},
-    {"pgn2game", false, CommandConversion},
-    {"pgnlist2game", false, CommandConversion},
-    {"game2pgn", false, CommandConversion},
-    {"game2pos", false, CommandConversion},
-    {"benchmark", false, CommandBenchmark},
-    {"test", false, CommandTest},
+    {"time", true, CommandTime, RunAtOnce},
+    {"otim", false, CommandOtim, RunAtOnce},
+    {"go", true, CommandGo, IgnoreThinking},
+    {"new", true, CommandNew, StopThinking},
+    {"result", true, CommandNew, StopThinking},
+    {"level", true, CommandLevel, RunAtOnce},
+    {"force", true, CommandForce, StopThinking},
+    {"setboard", true, CommandSetboard, StopThinking},
+    {"easy", false, CommandEasy, RunAtOnce},
+    {"hard", false, CommandHard, RunAtOnce},
+    {"quit", true, CommandQuit, StopThinking},
+    {"white", true, CommandWhite, StopThinking},
+    {"black", true, CommandBlack, StopThinking},
+    {"undo", false, CommandUndo, StopThinking},
+    {"remove", false, CommandRemove, StopThinking},
+    {"?", false, CommandMoveNow, MoveNow},
+    {"st", false, CommandSt, RunAtOnce},
+    {"sd", false, CommandSd, RunAtOnce},
+    {"post", false, CommandPost, RunAtOnce},
+    {"nopost", false, CommandNopost, RunAtOnce},
+    {"analyze", false, CommandAnalyze, IgnoreThinking},
+    {"exit", false, CommandExit, IgnoreThinking},
+    {".", false, CommandStatus, IgnoreThinking},
+    {"ping", false, CommandPing, RunAtOnce},
+    {"hint", false, CommandHint, IgnoreThinking},
+    {"pgn2game", false, CommandConversion, StopThinking},
+    {"pgnlist2game", false, CommandConversion, StopThinking},
+    {"game2pgn", false, CommandConversion, StopThinking},
+    {"game2pos", false, CommandConversion, StopThinking},
+    {"benchmark", false, CommandBenchmark, StopThinking},
+    {"test", false, CommandTest, StopThinking},
 };
 
 bool Matches(const Command& command, const char* word) {
@@ -321,19 +397,23 @@ bool Matches(const Command& command, const char* word) {
   return std::strcmp(word, command.name) == 0;
 }
 
+const Command* FindCommand(const char* word) {
+  for (const Command& command : Commands)
+    if (Matches(command, word)) return &command;
+  return nullptr;
+}
+
 void HandleWord() {
-  if (std::strncmp(CommandWord, "time", 4) == 0) {
-    ReadClock();
-    return;
-  }
   Move move = TextToMove(CommandWord);
   if (move && HandleMove(move)) return;
-  for (const Command& command : Commands) {
-    if (Matches(command, CommandWord)) {
-      command.run();
-      return;
-    }
-  }
+  if (const Command* command = FindCommand(CommandWord)) command->run();
+}
+
+// After every command: while analysing, a position without a search gets one.
+void KeepAnalysing() {
+  if (!AnalysisMode || QuitRequested || !PositionValid || EngineState == Analyzing) return;
+  EngineState = Analyzing;
+  StartEngine(128);
 }
 
 // The engine thread wakes, sees Quitting and ends.
@@ -344,7 +424,50 @@ void ShutDownEngine() {
   JoinEngineThread();
 }
 
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// One word that arrived while the engine thinks on its move; moves and words
+// outside the table mean nothing then.
+ThinkingEnd TakeWordWhileThinking() {
+  if (TextToMove(CommandWord) != 0) return ThinkingGoesOn;
+  const Command* command = FindCommand(CommandWord);
+  if (!command) return ThinkingGoesOn;
+  switch (command->whileThinking) {
+    case RunAtOnce:
+      command->run();
+      return ThinkingGoesOn;
+    case StopThinking:
+      PendingWord = true;
+      return ThinkingInterrupted;
+    case MoveNow:
+      return MoveNowAsked;
+    default:
+      return ThinkingGoesOn;
+  }
+}
+
 }  // namespace
+
+ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
+  const std::int64_t deadline = SteadyMs() + ms;
+  for (;;) {
+    DrainStoppedNotices();
+    if (WaitForStopped(0)) return ThinkingTimeUp;  // the search ended by itself
+    std::int64_t left = deadline - SteadyMs();
+    if (left <= 0) return ThinkingTimeUp;
+    InputWait wait = WaitForCommandLine(left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFFu,
+                                        StoppedNoticeDescriptor());
+    if (wait != InputWaiting) continue;
+    // The interface is gone: nobody is left to play the move to.
+    if (!ReadCommandWord()) return ThinkingInterrupted;
+    ThinkingEnd end = TakeWordWhileThinking();
+    if (end != ThinkingGoesOn) return end;
+  }
+}
 
 bool InitEngine() {
   BookMovePlayed = 0;
@@ -362,8 +485,11 @@ bool InitEngine() {
   EngineState = Waiting;
   StartEngineThread();
   InitTables();
-  ClearHashTable();
+  // The transposition table of a fresh process is zero already: clearing it
+  // here would only fault in its 144 MB while the interface waits. Its pages
+  // are made resident in the main thread's idle time instead.
   PrintLine("feature done=1\n");
+  SetIdleWork(WarmUpHashTableSlice);
   return true;
 }
 
@@ -375,9 +501,12 @@ void CommandLoop() {
   PonderEnabled = 1;
   EngineState = Idle;
   if (!InitEngine()) return;
-  while (!QuitRequested && ReadWord(CommandWord, WordSize)) {
-    LogLine("::cmd:: %s", CommandWord);
+  while (!QuitRequested) {
+    if (!PendingWord && !ReadCommandWord()) break;
+    PendingWord = false;
     HandleWord();
+    AnswerDeferredPings();
+    KeepAnalysing();
   }
   if (!QuitRequested) LogLine("-M: end of input");
   ShutDownEngine();

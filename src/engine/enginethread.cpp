@@ -1,12 +1,14 @@
 #include "engine/enginethread.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "board/log.h"
-#include "engine/settings.h"
 #include "search/search.h"
 #include "search/searchstack.h"
 
@@ -15,6 +17,7 @@ std::atomic<std::uint8_t> StopFlag{0};
 std::atomic<std::uint32_t> SearchStartTicks{0};
 std::atomic<std::uint32_t> MaxDepth{127};
 std::atomic<int> FailState{0};
+std::atomic<std::uint8_t> ThinkingOutput{1};
 
 namespace {
 
@@ -34,6 +37,7 @@ EngineEvent StartSignal;    // automatic: the main thread asks for a search
 EngineEvent StartedSignal;  // automatic: the engine thread has taken the start
 EngineEvent StoppedSignal;  // manual: set for as long as the engine thread is idle
 std::thread EngineThreadHandle;
+int StoppedNotice[2] = {-1, -1};  // read and write ends of a pipe
 
 const std::chrono::steady_clock::time_point ProgramStart = std::chrono::steady_clock::now();
 
@@ -71,13 +75,30 @@ bool WaitEvent(EngineEvent& event, std::uint32_t ms) {
 
 bool SearchRequested() {
   int state = EngineState.load();
-  return state == Thinking || state == Pondering;
+  return state == Thinking || state == Pondering || state == Analyzing;
+}
+
+// A full pipe is readable all the same, so a write that would block is not needed.
+void NoticeStopped() {
+  if (StoppedNotice[1] < 0) return;
+  const char byte = 1;
+  ssize_t written = write(StoppedNotice[1], &byte, 1);
+  (void)written;
+}
+
+void CreateStoppedNotice() {
+  if (StoppedNotice[0] >= 0 || pipe(StoppedNotice) != 0) return;
+  for (int end : StoppedNotice) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
 }
 
 void EngineThread() {
   for (;;) {
     LogLine("-------------- STOPPED%u", ClockTicks());
     SetEvent(StoppedSignal);
+    NoticeStopped();
     WaitEvent(StartSignal, WaitForever);
     // Cleared before the start is confirmed, so that a wait on StoppedSignal
     // begun after StartEngine returns sees this search, not the idle time before.
@@ -107,6 +128,7 @@ void CreateEngineEvents() {
   CreateEvent(StartSignal, false);
   CreateEvent(StoppedSignal, true);
   CreateEvent(StartedSignal, false);
+  CreateStoppedNotice();
   CurrentPly = SearchStack;
 }
 
@@ -128,9 +150,9 @@ void StartEngine(std::uint8_t depth) {
 
 void StopEngine() {
   LogLine("-M: entered StopEngine");
-  // The only search this can stop is a ponder search, whose result is thrown
-  // away. It keeps seeing Pondering until it has ended, so that it does not
-  // print its final lines for a position that is not the game's.
+  // The search keeps seeing its own state until it has ended: a ponder search
+  // must not print its final lines for a position that is not the game's,
+  // nor an analysis the kibitz line of a game.
   SearchStartTicks = 0;
   StopFlag = 1;
   WaitEvent(StoppedSignal, WaitForever);
@@ -138,15 +160,15 @@ void StopEngine() {
   LogLine("-M: exited StopEngine");
 }
 
-void StopEngineConditional() {
+void StopEngineConditional(std::uint32_t failLowTimeMs) {
   LogLine("-M: entered StopEngineConditional");
   int failState = FailState.load();
   EngineState = Idle;
   // A search that is resolving a fail low is about to change its mind: a
   // long think may finish that iteration rather than play the refuted move.
-  if (failState < 0 && TimePerMove > 6000) {
+  if (failState < 0 && failLowTimeMs > 6000) {
     LogLine("-M: FL - Extra time");
-    WaitEvent(StoppedSignal, 2u * TimePerMove);
+    WaitEvent(StoppedSignal, 2u * failLowTimeMs);
   }
   StopFlag = 1;
   SearchStartTicks = 0;
@@ -156,3 +178,12 @@ void StopEngineConditional() {
 }
 
 bool WaitForStopped(std::uint32_t ms) { return WaitEvent(StoppedSignal, ms); }
+
+int StoppedNoticeDescriptor() { return StoppedNotice[0]; }
+
+void DrainStoppedNotices() {
+  if (StoppedNotice[0] < 0) return;
+  char bytes[64];
+  while (read(StoppedNotice[0], bytes, sizeof bytes) > 0) {
+  }
+}

@@ -5,13 +5,17 @@
 #include <atomic>
 #include <cstdint>
 
-enum EngineStateCode { Idle = 0, Thinking = 1, Pondering = 2, Waiting = 3, Quitting = 4 };
+// Analyzing: the engine thread searches the game position without end and
+// never plays a move ("analyze").
+enum EngineStateCode { Idle = 0, Thinking = 1, Pondering = 2, Waiting = 3, Quitting = 4, Analyzing = 5 };
 
 extern std::atomic<int> EngineState;
 extern std::atomic<std::uint8_t> StopFlag;
 extern std::atomic<std::uint32_t> SearchStartTicks;
 extern std::atomic<std::uint32_t> MaxDepth;
 extern std::atomic<int> FailState;
+// Thinking lines on ("post") or off ("nopost"); analysis prints them anyway.
+extern std::atomic<std::uint8_t> ThinkingOutput;
 
 std::uint32_t ClockTicks();  // milliseconds since program start
 void CreateEngineEvents();
@@ -19,6 +23,13 @@ void StartEngineThread();
 void JoinEngineThread();
 void StartEngine(std::uint8_t depth);
 void StopEngine();
-void StopEngineConditional();
+// failLowTimeMs: the time of the move being stopped, of which a search that
+// is resolving a fail low may get twice more on a long think (0: none).
+void StopEngineConditional(std::uint32_t failLowTimeMs);
 // Waits up to ms milliseconds for the engine thread to become idle; true if it did.
 bool WaitForStopped(std::uint32_t ms);
+// A descriptor that turns readable each time the engine thread becomes idle,
+// so that the main thread can wait for the search and for input at once.
+int StoppedNoticeDescriptor();
+// Empties that descriptor before the state of the engine thread is looked at again.
+void DrainStoppedNotices();

@@ -5,9 +5,12 @@
 #include "board/log.h"
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "board/fen.h"
 #include "board/position.h"
+#include "engine/commandloop.h"
 #include "engine/enginethread.h"
 #include "engine/settings.h"
+#include "engine/takeback.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/draw.h"
@@ -30,6 +33,8 @@ Piece PonderGameBoard[64];
 CastleRights PonderGameCastling;
 std::uint8_t PonderGameEp;
 std::uint64_t PonderKey;
+int PonderSide;
+HistoryEntry PonderHistoryBefore;  // the game's last History entry before the pondered move
 
 constexpr int ScoreMateInOne = 8099;
 constexpr int ScoreMateFound = 8050;
@@ -91,7 +96,7 @@ bool PlaySearchedMove(Move move, int score, const char*& resultLine) {
     LogLine("-M: search left no playable move");
     return false;
   }
-  ApplyGameMove(move);
+  PlayGameMove(move);
   MoveToText(text, move);
   PrintLine("move %s\n", text);
   LogLine("move %s\tscore: %d", text, score);
@@ -101,13 +106,14 @@ bool PlaySearchedMove(Move move, int score, const char*& resultLine) {
 
 // Time pondering already spent counts against the move.
 std::uint32_t MoveWaitMs(bool wasPondering) {
-  if (!wasPondering) return TimePerMove;
-  std::int64_t left = std::int64_t(SearchStartTicks.load()) + TimePerMove - ClockTicks();
+  if (!wasPondering) return MoveTimeMs();
+  std::int64_t left = std::int64_t(SearchStartTicks.load()) + MoveTimeMs() - ClockTicks();
   if (left <= 0) return 0;
   return left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFEu;
 }
 
 void MakePonderMove(Move move) {
+  PonderHistoryBefore = *HistoryTop;
   CurrentPly = &PonderRecord;
   MakeMove(move, &PonderRecord);
   CurrentPly = SearchStack;
@@ -115,6 +121,7 @@ void MakePonderMove(Move move) {
   PonderGameCastling = Castling;
   PonderGameEp = EpSquare;
   PonderKey = HashKey;
+  PonderSide = SideToMove;
 }
 
 // Plays the table's expected reply on the board and searches on the
@@ -128,7 +135,7 @@ void StartPondering() {
   EngineState = Pondering;
   PonderMove = expected;
   MakePonderMove(expected);
-  StartEngine(128);
+  StartEngine(SearchDepthForMove());
   char text[8];
   MoveToText(text, expected);
   LogLine("-ponder move: %s", text);
@@ -156,7 +163,7 @@ bool PlayBookMove() {
   if (entry && EntryGeneration(*entry) == 0 && IsLegalGameMove(EntryMove(*entry))) {
     char text[8];
     Move move = EntryMove(*entry);
-    ApplyGameMove(move);
+    PlayGameMove(move);
     MoveToText(text, move);
     PrintLine("move %s\n", text);
     LogLine("-M: move(book): %s", text);
@@ -175,12 +182,24 @@ void PlayEngineMove() {
   bool wasPondering = EngineState == Pondering;
   if (!wasPondering) {
     EngineState = Thinking;
-    StartEngine(128);
+    StartEngine(SearchDepthForMove());
   }
   EngineState = Thinking;
+  // Settings that arrive during the think are for the next move.
+  const std::uint32_t failLowTimeMs = FailLowTimeMs();
   LogLine("M-WAIT %u", ClockTicks());
-  WaitForStopped(MoveWaitMs(wasPondering));
-  StopEngineConditional();
+  ThinkingEnd end = ListenWhileThinking(MoveWaitMs(wasPondering));
+  if (end == ThinkingInterrupted) {
+    StopEngine();
+    EngineState = Waiting;  // still playing its side; the word that came decides what follows
+    LogLine("-M: think stopped, no move played");
+    return;
+  }
+  if (end == MoveNowAsked) {
+    StopEngine();
+  } else {
+    StopEngineConditional(failLowTimeMs);
+  }
 
   ScoredMove result = RootMoves[0];
   const char* resultLine = ResultOfFinishedGame(result.move);
@@ -195,6 +214,7 @@ void PlayEngineMove() {
 }
 
 void AcceptPonderMove() {
+  RecordGameMove(PonderMove, PonderRecord, PonderHistoryBefore, PonderKey, PonderSide);
   PonderMove = 0;
   std::memcpy(GameBoard, PonderGameBoard, sizeof GameBoard);
   GameCastling = PonderGameCastling;
@@ -208,4 +228,14 @@ void TakeBackPonderMove() {
   UnmakeMove(PonderMove, &PonderRecord);
   CurrentPly = SearchStack;
   PonderMove = 0;
+}
+
+Move ExpectedMove() {
+  int state = EngineState.load();
+  if (state == Pondering) return PonderMove;
+  // A search owns the table and the board while it runs.
+  if ((state != Waiting && state != Idle) || !PositionValid) return 0;
+  HashEntry* entry = FindHashEntry();
+  if (!entry || !IsLegalGameMove(EntryMove(*entry))) return 0;
+  return EntryMove(*entry);
 }

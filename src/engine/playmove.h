@@ -19,3 +19,7 @@ void AcceptPonderMove();
 // Takes the pondered move back off the Position, if one is on it. Only after
 // the engine thread has been stopped.
 void TakeBackPonderMove();
+// The move the engine expects from the side to move ("hint"): the pondered
+// move, or the table's move (a book move among them) while no search runs; 0
+// when there is none.
+Move ExpectedMove();

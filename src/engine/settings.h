@@ -19,3 +19,18 @@ void SetLevel(std::int32_t movesPerControl, std::uint32_t incrementMs);
 void SetTestClock();
 // The first move out of the book gets triple time, at most a tenth of the clock.
 void ExtendTimeOutOfBook();
+
+// "st": every move gets this many milliseconds, whatever the clock says (0:
+// the clock rules hold). Cleared by "level".
+extern std::uint32_t FixedMoveTimeMs;
+// "sd": the deepest iteration a search may start (0: no limit). Cleared by
+// "sd 0" and by a new game.
+extern std::uint32_t SearchDepthLimit;
+
+// The time of the next move: the fixed time of "st", else the clock's share.
+std::uint32_t MoveTimeMs();
+// The move time on which a search resolving a fail low may get extra time; a
+// fixed time per move gets none.
+std::uint32_t FailLowTimeMs();
+// The depth to give StartEngine for a search of the game.
+std::uint8_t SearchDepthForMove();

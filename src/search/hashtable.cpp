@@ -12,6 +12,10 @@ std::uint16_t HashGeneration = 1;
 
 namespace {
 
+// Entries are written only after a setup, and every setup clears first: until
+// the first clear or the first store the table is still all zero.
+bool TableUntouched = true;
+
 // The low 21 bits of the key choose the bucket, so only bits 21-31 of the low
 // half need comparing; bits 16-20 are stored only because the move takes the
 // rest of the word.
@@ -56,7 +60,13 @@ bool MayNarrow(int depth) {
 
 }  // namespace
 
-void ClearHashTable() { std::memset(HashTable, 0, sizeof HashTable); }
+void ClearHashTable() {
+  if (TableUntouched) {
+    TableUntouched = false;
+    return;
+  }
+  std::memset(HashTable, 0, sizeof HashTable);
+}
 
 HashEntry* FindHashEntry() {
   HashBucket& bucket = CurrentBucket();
@@ -98,6 +108,7 @@ bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta) {
 }
 
 void StoreHash(Move move, int score, int depth, int bound) {
+  TableUntouched = false;
   HashBucket& bucket = CurrentBucket();
   HashEntry* slot = bucket.slot;
   if (Matches(slot[0])) {

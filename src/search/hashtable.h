@@ -27,7 +27,14 @@ inline int EntryBound(const HashEntry& e) { return (e.word2 >> 7) & 3; }
 inline int EntryGeneration(const HashEntry& e) { return (e.word2 >> 9) & 0x1FF; }
 inline int EntryScore(const HashEntry& e) { return static_cast<int>(e.word2 >> 18) - 8190; }
 
+// The first clear of a run costs nothing, and neither does one before any
+// store: the table of a fresh process is zero, and writing zeros over it
+// would fault in all its pages. Every later clear zeroes the whole table.
 void ClearHashTable();
+// Makes the next slice of the table's pages resident, without changing a byte
+// of it, so that neither the clears of later games nor the searches pay for
+// faulting them in; false once all are (or when the system cannot do it).
+bool WarmUpHashTableSlice();
 HashEntry* FindHashEntry();
 // True when the node may return record->hashScore at once (a cut-off candidate).
 bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta);

@@ -33,6 +33,14 @@ bool MateWithinReach(int v) {
 }
 
 bool IsPondering() { return EngineState.load(std::memory_order_relaxed) == Pondering; }
+bool IsAnalyzing() { return EngineState.load(std::memory_order_relaxed) == Analyzing; }
+
+// Pondering is silent; analysis always shows its lines; a search for a move
+// shows them unless the interface said "nopost".
+bool ShowsThinking() {
+  if (IsPondering()) return false;
+  return IsAnalyzing() || ThinkingOutput.load(std::memory_order_relaxed) != 0;
+}
 
 int DepthLimit() { return static_cast<int>(std::min<std::uint32_t>(MaxDepth.load(), DeepestDepth)); }
 
@@ -108,7 +116,7 @@ void ReportIteration(int v) {
   if (IsPondering()) LogLine("-PONDER:");
   BuildPvText(PvText, IterationDepth);
   LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
-  if (!IsPondering()) PrintThinkingLine(v);
+  if (ShowsThinking()) PrintThinkingLine(v);
 }
 
 void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
@@ -124,10 +132,11 @@ void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
   LogLine("-E: DIFFERENT MOVE: %s a: %d b: %d score: %d **************** ", text, window.alpha, window.beta, v);
 }
 
+// The kibitz line tells the opponent of a game; analysis has none.
 void PrintFinalLines(int bestScore) {
   BuildPvText(PvText, IterationDepth);
-  PrintThinkingLine(bestScore);
-  PrintLine("tellics kibitz    %d     %.2f     %s\n", IterationDepth, bestScore * 0.01, PvText);
+  if (ShowsThinking()) PrintThinkingLine(bestScore);
+  if (!IsAnalyzing()) PrintLine("tellics kibitz    %d     %.2f     %s\n", IterationDepth, bestScore * 0.01, PvText);
 }
 
 }  // namespace

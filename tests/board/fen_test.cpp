@@ -198,6 +198,8 @@ TEST_F(FenSetup, EpdOperation) {
 }
 
 TEST_F(FenSetup, ClearsTheSearchMemory) {
+  // Entries exist only after a first setup; the first clear of a run finds a zero table.
+  ASSERT_TRUE(SetPosition(StartFen, false));
   HashTable[5].slot[1].word1 = 77;
   HashGeneration = 9;
   HistoryScores[1][100] = 5;
