@@ -379,7 +379,7 @@ const Command Commands[] = {
     {"sd", false, CommandSd, RunAtOnce},
     {"post", false, CommandPost, RunAtOnce},
     {"nopost", false, CommandNopost, RunAtOnce},
-    {"analyze", false, CommandAnalyze, IgnoreThinking},
+    {"analyze", false, CommandAnalyze, StopThinking},
     {"exit", false, CommandExit, IgnoreThinking},
     {".", false, CommandStatus, IgnoreThinking},
     {"ping", false, CommandPing, RunAtOnce},
