@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "board/fen.h"
 #include "board/log.h"
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "board/fen.h"
 #include "board/position.h"
 #include "engine/commandloop.h"
 #include "engine/enginethread.h"
@@ -25,6 +25,7 @@ namespace {
 // Room for every pseudo-legal move of any position a text can set up: no
 // square sends a piece to more than 27 squares.
 ScoredMove LegalityList[64 * 27 + 64];
+ScoredMove ReplyList[64 * 27 + 64];  // the mate test's, beside the legality test's
 
 // The game position after the pondered move. The command loop's move parser
 // must keep seeing the position before it while the search runs, and the one
@@ -76,12 +77,31 @@ const char* DrawAfterOwnMove() {
   }
 }
 
+// Mate scores in the table keep the distance of the search that stored them,
+// so a score of mate with this very move can come from a mate further off (a
+// position met again after a take-back, or by another road). Only a side to
+// move that is in check and has no legal reply is mated.
+bool SideToMoveIsMated() {
+  if (!KingLeftInCheck(0, SideToMove)) return false;
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](ReplyList, *CurrentPly);
+  for (ScoredMove* entry = ReplyList; entry < end; ++entry) {
+    Move reply = entry->move;
+    SaveSnapshot(CurrentPly);
+    MakeMove(reply, CurrentPly);
+    bool exposesKing = KingLeftInCheck(reply, SideToMove ^ 1);
+    UnmakeMove(reply, CurrentPly);
+    if (!exposesKing) return false;
+  }
+  return true;
+}
+
 // What the game looks like after the engine's move: mate, a draw, or nothing.
 const char* ResultAfterOwnMove(int score) {
-  if (score == ScoreMateInOne) return MateLine(false);
-  if (score > ScoreMateFound) {
+  if (score > ScoreMateFound && SideToMoveIsMated()) {
+    if (score == ScoreMateInOne) return MateLine(false);
     HashEntry* entry = FindHashEntry();
-    return entry && EntryMove(*entry) == MoveMated ? MateLine(true) : nullptr;
+    if (entry && EntryMove(*entry) == MoveMated) return MateLine(true);
+    return nullptr;
   }
   return DrawAfterOwnMove();
 }

@@ -285,6 +285,53 @@ TEST_F(Commands, UndoInForceModeStopsAtTheLastSetup) {
   EXPECT_EQ(LogLinesWith(engine, "-M: nothing to take back").size(), 3u);
 }
 
+// A game far longer than the position history: the newest 1024 plies can be
+// taken back, the History entries its re-basing dropped are written back, and
+// play goes on from there.
+TEST_F(Commands, UndoReachesBackOverAThousandPliesOfALongGame) {
+  Start();
+  SendAll({"new", "force"});
+  std::string moves;
+  for (int cycle = 0; cycle < 750; ++cycle) moves += "g1f3\ng8f6\nf3g1\nf6g8\n";
+  moves += "g1f3";
+  Send(engine, moves);
+  std::string undos;
+  for (int i = 0; i < 1030; ++i) undos += "undo\n";
+  Send(engine, undos);
+  ASSERT_TRUE(Pong("1"));
+  std::vector<std::string> tookBack = LogLinesWith(engine, "-M: took back ");
+  ASSERT_EQ(tookBack.size(), 1024u);
+  EXPECT_EQ(tookBack.front().rfind("-M: took back g1f3 ", 0), 0u);  // ply 3001
+  EXPECT_EQ(tookBack.back().rfind("-M: took back g8f6 ", 0), 0u);   // ply 1978
+  EXPECT_EQ(LogLinesWith(engine, "-M: nothing to take back").size(), 6u);
+  // Ply 1977 stands on the board: White's knight on f3, Black's on g8, Black to move.
+  SendAll({"g8f6", "f3g1"});
+  std::vector<std::string> output;
+  ASSERT_TRUE(Pong("2", &output));
+  EXPECT_FALSE(HasLineStarting(output, "Illegal move"));
+  EXPECT_EQ(CountKeyLines(ReadLogLines(engine)), 3001 + 2);
+}
+
+// After a mate and three take-backs the table still holds "mate with the next
+// move" for the position before the mate, and the search reaches it two
+// plies deeper: the score then says mate in one for a move that only starts a
+// mate in two. Only a mated position is announced.
+TEST_F(Commands, AMateSeenAgainAfterTakeBacksIsAnnouncedOnlyWhenItIsOnTheBoard) {
+  const std::string setup = "2bq1bnr/2pp2p1/5p2/p3p2p/4P2k/1QNB4/1PPP1PPP/R1B1QRK1 w - -";
+  Start();
+  SendAll({"new", "easy", "force", "setboard " + setup + " 0 1", "f2f4", "h4g4", "go"});
+  EXPECT_EQ(AwaitMove(), "move e1g3");
+  EXPECT_EQ(WaitForLine(engine, {"1-0 {"}, AnswerMs), "1-0 {Velkor mates 1}");
+  SendAll({"force", "undo", "undo", "undo", "go"});
+  EXPECT_EQ(AwaitMove(), "move f2f4");
+  std::vector<std::string> output;
+  ASSERT_TRUE(Pong("1", &output));
+  EXPECT_FALSE(HasLineStarting(output, "1-0 {")) << "a mate announced with Kg4 still to play";
+  SendAll({"h4g4", "go"});
+  EXPECT_EQ(AwaitMove(), "move e1g3");
+  EXPECT_EQ(WaitForLine(engine, {"1-0 {"}, AnswerMs), "1-0 {Velkor mates 1}");
+}
+
 // "remove" while the engine waits, and while it ponders after a correctly
 // predicted reply: the engine's move and the user's go, and the engine plays on.
 TEST_F(Commands, RemoveTakesBackTheUsersAndTheEnginesMoveAndPlayGoesOn) {
@@ -310,6 +357,21 @@ TEST_F(Commands, RemoveTakesBackTheUsersAndTheEnginesMoveAndPlayGoesOn) {
   ASSERT_NE(PonderMove(2), "");
   Send(engine, "remove");
   EXPECT_EQ(EngineBoard(engine), FenAfter({first.substr(5)}));
+}
+
+// "undo" while the engine ponders: the pondered reply comes off the board
+// with the search, and the engine's own move is what is taken back.
+TEST_F(Commands, UndoWhilePonderingTakesBackTheEnginesMove) {
+  Start();
+  SendAll({"new", "hard", "time 300", "otim 300", "go"});
+  ASSERT_NE(AwaitMove(), "");
+  ASSERT_NE(PonderMove(1), "");
+  Send(engine, "undo");
+  EXPECT_EQ(EngineBoard(engine), StartFen);
+  Send(engine, "go");
+  std::string again = AwaitMove();
+  ASSERT_NE(again, "");
+  EXPECT_EQ(EngineBoard(engine), FenAfter({again.substr(5)}));
 }
 
 // "hint" names the reply the engine ponders on, and says nothing when it
