@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "board/log.h"
+#include "board/san.h"
+#include "book/book.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
@@ -101,7 +103,6 @@ bool KingsSafeForSideToMove() {
 }
 
 bool SetPosition(const char* text, bool loadBook) {
-  (void)loadBook;  // the opening book is loaded here once the book loader exists
   PositionValid = false;
 
   // 1. Clear.
@@ -221,15 +222,22 @@ bool SetPosition(const char* text, bool loadBook) {
   ClearSearchMemory();
   ClearPawnCache();
 
-  // 12. Opening book: LoadBook("Velkor.book") when loadBook is set, with the
-  // "tellusererror BOOK ERROR!" report; takes effect when the book loader lands.
+  // 12. The book knows only lines from the starting position; any other
+  // position simply has no book, which is no error worth a dialog.
+  if (loadBook && AtStartingPosition() && !LoadBook(BookFileName)) {
+    PrintLine("tellusererror BOOK ERROR!\n");
+    LogLine("-\ttellusererror BOOK ERROR!\n");
+  }
 
   // 13.
   HashGeneration = 1;
   PositionValid = true;
 
-  // 14. The EPD move (EpdMoveText, when EpdMoveCounts) is checked with
-  // ParseSan once the SAN parser lands; until then it is kept, not checked.
+  // 14. An EPD "bm"/"am" move must be a move of the position.
+  if (EpdMoveCounts && ParseSan(EpdMoveText) == 0) {
+    PrintLine("Warning cannot recognize move: %s\r\n", EpdMoveText);
+    return false;
+  }
   return true;
 }
 

@@ -15,3 +15,6 @@ bool LoadBook(const char* fileName);
 // Plays the line from the current position and writes one book entry per
 // move; false, with the position unchanged, when a move is not generated.
 bool StoreBookLine(const Move* moves, int count);
+// The standard starting position itself, White to move with every castling
+// right: the only position a book line can start from.
+bool AtStartingPosition();
