@@ -108,6 +108,7 @@ bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta) {
 }
 
 void StoreBookEntry(Move move) {
+  TableUntouched = false;
   HashEntry& entry = CurrentBucket().slot[0];
   entry.word0 = (static_cast<std::uint32_t>(HashKey) & StoredKeyMask) | move;
   entry.word1 = static_cast<std::uint32_t>(HashKey >> 32);

@@ -28,10 +28,13 @@ inline std::string WaitForLogLines(const EngineProcess& engine, const std::strin
   }
 }
 
-// The engine's game position; leaves it in force mode.
+// The engine's game position; leaves it in force mode. The pong tells that
+// the search stopped by "force" has logged all it will.
 inline std::string EngineBoard(EngineProcess& engine) {
   const std::string prefix = "-FEN:\t";
   Send(engine, "force");
+  Send(engine, "ping engine-board");
+  if (WaitForLine(engine, {"pong engine-board"}, 30000).empty()) return "";
   size_t before = LogLinesWith(engine, prefix).size();
   Send(engine, "analyze");
   std::string line = WaitForLogLines(engine, prefix, before + 1, 30000);
