@@ -14,6 +14,7 @@
 #include "engine/enginethread.h"
 #include "engine/playmove.h"
 #include "engine/settings.h"
+#include "gamefiles/commands.h"
 #include "search/hashtable.h"
 
 namespace {
@@ -271,9 +272,12 @@ void CommandBlack() { GiveMoveTo(Black); }
 
 // The file conversions take an input and an output file name.
 void CommandConversion() {
+  char command[WordSize];
+  std::strcpy(command, CommandWord);  // the file names are read over it
   ReadWord(CommandWord, WordSize);
   ReadWord(SecondFileName, WordSize);
   StopSearch();
+  RunConversion(command, CommandWord, SecondFileName);
 }
 
 void CommandBenchmark() {
