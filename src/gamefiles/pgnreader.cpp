@@ -127,9 +127,9 @@ void PlayCheckedMove(GameRecord& record, Move move, int ply) {
   }
 }
 
-// A result token whose result the tag section did not give: the game takes
-// the result its termination marker states.
-void ReadUntaggedResult(GameRecord& record, std::istream& input, int first) {
+// A result token in a game without a "Result" tag: a decided game needs the
+// tag, as before; only an unfinished game ("*", read elsewhere) may lack it.
+[[noreturn]] void ReadUntaggedResult(std::istream& input, int first) {
   char token[8] = {static_cast<char>(first)};
   int length = 1;
   for (int c = input.peek(); length < 7 && c != EOF && !std::strchr(" \t\r\n{(", c); c = input.peek()) {
@@ -139,7 +139,7 @@ void ReadUntaggedResult(GameRecord& record, std::istream& input, int first) {
   }
   const ResultForm* form = ResultFormOf(token);
   if (!form || std::strlen(form->text) != static_cast<std::size_t>(length)) throw "wrong end result 1";
-  SetResult(record, *form);
+  throw "Result Error 2";
 }
 
 // After the digit c: true when it began the game's result token, which is then
@@ -148,8 +148,7 @@ bool ReadResultToken(GameRecord& record, std::istream& input, int c) {
   const int next = input.peek();
   if (record.resultCode == '?') {
     if ((c != '0' && c != '1') || (next != '-' && next != '/')) return false;
-    ReadUntaggedResult(record, input, c);
-    return true;
+    ReadUntaggedResult(input, c);
   }
   if (c != record.resultText[0] || next != record.resultText[1]) return false;
   for (const char* expected = record.resultText + 1; *expected; ++expected) {
@@ -240,8 +239,9 @@ bool ReadPgnTags(GameRecord& record, std::istream& input) {
     input >> std::ws;
   }
   LogText("\n", true);
-  // A game without a "Result" tag keeps the code '?' and takes its result from
-  // its termination marker.
+  // A game without a "Result" tag keeps the code '?': if it turns out to be
+  // unfinished ("*") it is skipped like any unfinished game, and otherwise
+  // its end throws "Result Error 2".
   return input.good();
 }
 
