@@ -76,20 +76,20 @@ inline std::vector<std::string> Fields(const std::string& line, char separator) 
   return fields;
 }
 
-struct Run {
+struct RunResult {
   std::string output;  // standard output and standard error
   int status;          // exit code, -1 when the program did not exit normally
 };
 
 // Runs a shell command line in dir; "velkor" in it stands for the binary.
-inline Run RunIn(const std::string& dir, const std::string& commandLine) {
+inline RunResult RunIn(const std::string& dir, const std::string& commandLine) {
   std::string command = commandLine;
   for (std::size_t at = command.find("velkor "); at != std::string::npos; at = command.find("velkor ", at + 1)) {
     const std::string binary = std::string("'") + VELKOR_BINARY + "' ";
     command.replace(at, 7, binary);
     at += binary.size() - 1;
   }
-  Run run{"", -1};
+  RunResult run{"", -1};
   const std::string full = "cd '" + dir + "' && " + command + " 2>&1";
   if (FILE* pipe = popen(full.c_str(), "r")) {
     char buffer[4096];
