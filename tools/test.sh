@@ -20,6 +20,8 @@ run_suite() {
 status=0
 run_suite build/release -DCMAKE_BUILD_TYPE=Release || status=1
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON || status=1
+# Hostile input: a short run of every fuzz target over its kept inputs.
+sh tools/fuzz.sh || status=1
 if [ "$status" -ne 0 ]; then
   echo "=== test suite FAILED"
 else

@@ -50,17 +50,6 @@ bool TakesKing(Move move) {
   return target == WhiteKing || target == BlackKing;
 }
 
-// The key check and the move; depth, bound and score stay as the slot had them,
-// so the search never reads a book entry as a result.
-void WriteBookEntry(Move move) {
-  const std::size_t index =
-      (std::size_t(SideToMove) << HashTableBits) | (HashKey & ((std::size_t(1) << HashTableBits) - 1));
-  HashEntry& entry = HashTable[index].slot[0];
-  entry.word0 = (static_cast<std::uint32_t>(HashKey) & 0xFFFF0000u) | move;
-  entry.word1 = static_cast<std::uint32_t>(HashKey >> 32);
-  entry.word2 &= ~(0x1FFu << 9);
-}
-
 // The header: optional white space, a decimal number, the rest of the line.
 // A missing number, a sign without digits, or one too large for an int gives -1.
 long ReadBookHeader(std::FILE* file) {
@@ -160,7 +149,7 @@ bool StoreBookLine(const Move* moves, int count) {
     --made;
     --CurrentPly;
     UnmakeMove(moves[made], CurrentPly);
-    if (fits) WriteBookEntry(moves[made]);
+    if (fits) StoreBookEntry(moves[made]);
   }
   return fits;
 }

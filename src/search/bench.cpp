@@ -63,10 +63,13 @@ void ResultText(char* text, Move move) {
   }
 }
 
+// The depth argument, or 0 when it is not a number from 2 to 127.
 int BenchDepth(int argc, char** argv) {
   if (argc < 3) return DefaultBenchDepth;
-  int depth = std::atoi(argv[2]);
-  return depth < 2 ? 2 : depth > 127 ? 127 : depth;
+  char* end = nullptr;
+  const long depth = std::strtol(argv[2], &end, 10);
+  if (end == argv[2] || *end != '\0' || depth < 2 || depth > 127 || argc > 3) return 0;
+  return static_cast<int>(depth);
 }
 
 }  // namespace
@@ -75,6 +78,10 @@ int BenchDepth(int argc, char** argv) {
 // only on the search and the evaluation: it is the engine's signature.
 int BenchCommand(int argc, char** argv) {
   int depth = BenchDepth(argc, argv);
+  if (depth == 0) {
+    std::fprintf(stderr, "usage: velkor bench [depth 2..127]\n");
+    return 2;
+  }
   InitTables();
   CurrentPly = SearchStack;
   // Think prints nothing while it believes it is pondering.

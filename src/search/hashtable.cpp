@@ -97,6 +97,13 @@ bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta) {
   }
 }
 
+void StoreBookEntry(Move move) {
+  HashEntry& entry = CurrentBucket().slot[0];
+  entry.word0 = (static_cast<std::uint32_t>(HashKey) & StoredKeyMask) | move;
+  entry.word1 = static_cast<std::uint32_t>(HashKey >> 32);
+  entry.word2 &= ~(0x1FFu << 9);
+}
+
 void StoreHash(Move move, int score, int depth, int bound) {
   HashBucket& bucket = CurrentBucket();
   HashEntry* slot = bucket.slot;

@@ -16,7 +16,11 @@ struct HashBucket {
   HashEntry slot[3];
 };
 
-inline constexpr int HashTableBits = 21;
+// The fuzz targets build with a small table, since every setup clears it.
+#ifndef VELKOR_HASH_TABLE_BITS
+#define VELKOR_HASH_TABLE_BITS 21
+#endif
+inline constexpr int HashTableBits = VELKOR_HASH_TABLE_BITS;
 inline constexpr std::size_t HashBucketCount = std::size_t(2) << HashTableBits;
 extern HashBucket HashTable[HashBucketCount];
 extern std::uint16_t HashGeneration;
@@ -32,3 +36,7 @@ HashEntry* FindHashEntry();
 // True when the node may return record->hashScore at once (a cut-off candidate).
 bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta);
 void StoreHash(Move move, int score, int depth, int bound);
+// A book entry in slot 0 of the position's bucket: key check and move, and
+// generation 0; depth, bound and score stay as the slot had them, so the
+// search never takes a book entry for a result.
+void StoreBookEntry(Move move);

@@ -35,3 +35,11 @@ TEST(Bench, SameNodeTotalOnEveryRun) {
 }
 
 }  // namespace
+
+TEST(Bench, ArgumentsOtherThanADepthAreRefused) {
+  for (const char* arguments : {"bench abc", "bench 1", "bench 128", "bench 3x", "bench 3 4"}) {
+    const ProgramRun run = RunVelkor(arguments);
+    EXPECT_NE(run.status, 0) << arguments;
+    EXPECT_NE(run.output.find("usage: velkor bench"), std::string::npos) << arguments;
+  }
+}

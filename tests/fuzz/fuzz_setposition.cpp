@@ -1,0 +1,47 @@
+// FEN and EPD text, as "setboard" passes it, into the position setup: an
+// accepted text gives a consistent position that survives being written back
+// and read again, and every move generated there makes and unmakes exactly.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "board/makemove.h"
+#include "movegen/generators.h"
+#include "position_check.h"
+
+using namespace fuzzcheck;
+
+namespace {
+
+ScoredMove Moves[2048];
+
+void RequireMovesUndoExactly() {
+  const ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](Moves, *CurrentPly);
+  const PositionImage before = TakeImage();
+  for (const ScoredMove* entry = Moves; entry < end; ++entry) {
+    Require(GameMoveIsSound(entry->move), "generated move unsound");
+    SaveSnapshot(CurrentPly);
+    MakeMove(entry->move, CurrentPly);
+    UnmakeMove(entry->move, CurrentPly);
+    RequireUnchanged(before, "make and unmake");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  EnsureTables();
+  // "setboard" passes at most 254 characters.
+  const std::string text(reinterpret_cast<const char*>(data), size < 254 ? size : 254);
+  const bool accepted = SetPosition(text.c_str(), false);
+  if (!PositionValid) return 0;
+  RequireConsistentSetup();
+  (void)accepted;  // an unreadable EPD move refuses the text but keeps the position
+  RequireMovesUndoExactly();
+  char fen[128];
+  WriteFen(fen);
+  const std::uint64_t key = HashKey;
+  Require(SetPosition(fen, false), "written FEN refused");
+  Require(HashKey == key, "written FEN gives another position");
+  return 0;
+}

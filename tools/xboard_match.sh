@@ -1,0 +1,68 @@
+#!/bin/sh
+# Plays Velkor against Fairy-Max under the real xboard, headless, and checks
+# every saved game: it must end on the board (mate, stalemate, a draw rule,
+# a resignation or an adjudicated draw), never by a time forfeit, an illegal
+# move, a false claim, a crash or a disconnection. xboard writes the reason in
+# the last comment of each game.
+#   sh tools/xboard_match.sh VELKOR BOOK GAMES TC INC MPS [OUTDIR]
+# TC is xboard's base time (minutes, or minutes:seconds), INC the increment in
+# seconds, MPS the moves per session (0 for the whole game).
+set -eu
+velkor=$(realpath "$1")
+book=$(realpath "$2")
+games=$3
+tc=$4
+inc=$5
+mps=$6
+out=${7:-$(mktemp -d /tmp/velkor-xboard-XXXXXX)}
+PATH=$PATH:/usr/games
+mkdir -p "$out/velkor"
+# xboard takes any -inc, even 0, as an increment control and then ignores -mps.
+if [ "$mps" -gt 0 ]; then clock="-mps $mps"; else clock="-inc $inc"; fi
+cp "$book" "$out/velkor/Velkor.book"
+pgn=$out/games.pgn
+rm -f "$pgn"
+
+# xboard stays up after the match when it has no window to close, so the
+# script waits for its final score line and then ends it.
+(cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
+  -fcp "$velkor" -fd "$out/velkor" -scp fairymax \
+  -mg "$games" -tc "$tc" $clock -ponder -sgf "$pgn" \
+  -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
+  -popupExitMessage false -popupMoveErrors false -debug) \
+  >"$out/xboard.out" 2>&1 &
+xboard=$!
+limit=$(( games * 300 ))
+waited=0
+while ! grep -q "final score" "$out/xboard.out" 2>/dev/null; do
+  if ! kill -0 "$xboard" 2>/dev/null || [ "$waited" -ge "$limit" ]; then break; fi
+  sleep 1
+  waited=$((waited + 1))
+done
+pkill -TERM -P "$xboard" 2>/dev/null || true
+kill "$xboard" 2>/dev/null || true
+sleep 1
+pkill -f "xboard -noGUI.*$out" 2>/dev/null || true
+cat "$out/xboard.out"
+
+if [ ! -s "$pgn" ]; then
+  echo "no games were saved (see $out)"
+  exit 1
+fi
+# One line per game: its result and the last comment before the result.
+awk '
+  /^\[Result / { result = $2; gsub(/[]"]/, "", result) }
+  /^\[/ { next }
+  { text = text " " $0 }
+  /(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/ && !/^\[/ {
+    n = split(text, parts, "{")
+    last = parts[n]; sub(/}.*/, "", last)
+    print result "\t" last
+    text = ""
+  }
+' "$pgn" > "$out/endings.txt"
+cat "$out/endings.txt"
+count=$(wc -l < "$out/endings.txt")
+bad=$(grep -ciE '\*|time|forfeit|illegal|false|disconnect|crash|exit|abort|invalid|error' "$out/endings.txt" || true)
+echo "games: $count of $games, badly ended: $bad"
+[ "$count" -eq "$games" ] && [ "$bad" -eq 0 ]
