@@ -139,4 +139,19 @@ TEST(GameToPositions, EmptyFileAndAppending) {
   EXPECT_EQ(lines[2], lines[0]);
 }
 
+// The longest game a record holds fills the board's History to its last entry.
+TEST(GameToPositions, GameOf1023Plies) {
+  ScratchDir dir;
+  std::string pgn = "[Result \"1/2-1/2\"]\n\n";
+  for (int i = 1; i <= 512; ++i) pgn += std::to_string(i) + (i % 2 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
+  WriteText(dir / "long.pgn", pgn + "1/2-1/2\n");
+  ASSERT_EQ(RunIn(dir.path, "velkor pgn2game long.pgn long.game").status, 0);
+  ASSERT_EQ(GameWords(dir / "long.game").at(0).at(0), 0xC000 | 1023);
+  EXPECT_EQ(RunIn(dir.path, "velkor game2pos long.game long.tsv").output, "OK\nconverted: 1 games.\n");
+  const auto lines = Lines(ReadText(dir / "long.tsv"));
+  ASSERT_EQ(lines.size(), 1023u);
+  EXPECT_EQ(lines[1022].substr(0, 5), "1023\t");
+  EXPECT_EQ(Fields(lines[1022], '\t')[7], Fields(lines[2], '\t')[7]);  // the same position, White to move
+}
+
 }  // namespace
