@@ -181,7 +181,7 @@ TEST_F(FenSetup, PawnsOnTheLastRanksAreAccepted) {
 }
 
 TEST_F(FenSetup, EpdOperation) {
-  ASSERT_TRUE(SetPosition("4k3/8/8/8/8/8/8/4K3 w - - bm Qd1+; id test;", false));
+  ASSERT_TRUE(SetPosition("3k4/8/8/8/8/8/8/Q3K3 w - - bm Qd1+; id test;", false));
   EXPECT_TRUE(EpdMoveCounts);
   EXPECT_STREQ(EpdMoveText, "Qd1+");
   ASSERT_TRUE(SetPosition("4k3/8/8/8/8/8/8/4K3 w - - id bad; bm Qd1+;", false));
