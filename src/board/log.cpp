@@ -49,3 +49,11 @@ void PrintLine(const char* format, ...) {
   std::fwrite(line, 1, static_cast<std::size_t>(length), stdout);
   std::fflush(stdout);
 }
+
+void LogText(const char* text, bool flush) {
+  std::FILE* file = TheLog().file;
+  if (!file) return;
+  std::lock_guard<std::mutex> hold(LogMutex);
+  std::fputs(text, file);
+  if (flush) std::fflush(file);
+}

@@ -17,6 +17,7 @@
 #include "engine/playmove.h"
 #include "engine/settings.h"
 #include "engine/takeback.h"
+#include "gamefiles/commands.h"
 #include "search/hashtable.h"
 
 namespace {
@@ -324,9 +325,12 @@ void CommandHint() {
 
 // The file conversions take an input and an output file name.
 void CommandConversion() {
+  char command[WordSize];
+  std::strcpy(command, CommandWord);  // the file names are read over it
   ReadWord(CommandWord, WordSize);
   ReadWord(SecondFileName, WordSize);
   StopSearch();
+  RunConversion(command, CommandWord, SecondFileName);
 }
 
 void CommandBenchmark() {

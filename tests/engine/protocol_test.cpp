@@ -39,14 +39,16 @@ TEST_F(Protocol, FirstWordOtherThanXboardIsWarnedAbout) {
 }
 
 TEST_F(Protocol, IgnoredWordsAndSilentCommandsPrintNothing) {
-  // "benchmark" answers one line; "test", "level", "time", settings, the
-  // converters (not built) and words the engine does not know say nothing.
+  // "benchmark" answers one line and the converters report their files;
+  // "test", "level", "time", settings and words the engine does not know say
+  // nothing.
   std::string output = RunSession({"xboard", "protover 2", "accepted setboard", "accepted done",
                                    "random", "computer", "post", "easyx", "hardly", "benchmark",
                                    "test", "level 40 5 0", "time 500", "otim 700", "easy", "hard",
                                    "white", "black", "pgn2game a.pgn b.game", "game2pos c d",
                                    "force"});
-  EXPECT_EQ(output, HandshakeOutput + "Define __STAT\n");
+  EXPECT_EQ(output, HandshakeOutput + "Define __STAT\nCannot open PGN input file: 'a.pgn'\n"
+                                      "Cannot open GAME input file: 'c'\n");
 }
 
 TEST_F(Protocol, NewAndResultAnswerWithTheKibitzLineAlsoAsPrefix) {
