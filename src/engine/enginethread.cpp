@@ -160,15 +160,17 @@ void StopEngine() {
   LogLine("-M: exited StopEngine");
 }
 
-void StopEngineConditional(std::uint32_t failLowTimeMs) {
+void StopEngineConditional(std::uint32_t failLowTimeMs, std::uint32_t clockLeftMs) {
   LogLine("-M: entered StopEngineConditional");
   int failState = FailState.load();
   EngineState = Idle;
   // A search that is resolving a fail low is about to change its mind: a
-  // long think may finish that iteration rather than play the refuted move.
-  if (failState < 0 && failLowTimeMs > 6000) {
+  // long think may finish that iteration rather than play the refuted move,
+  // as far as the clock can pay for it.
+  if (failState < 0 && failLowTimeMs > 6000 && clockLeftMs > 0) {
     LogLine("-M: FL - Extra time");
-    WaitEvent(StoppedSignal, 2u * failLowTimeMs);
+    const std::uint32_t extra = 2u * failLowTimeMs;
+    WaitEvent(StoppedSignal, extra < clockLeftMs ? extra : clockLeftMs);
   }
   StopFlag = 1;
   SearchStartTicks = 0;

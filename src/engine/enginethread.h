@@ -24,8 +24,9 @@ void JoinEngineThread();
 void StartEngine(std::uint8_t depth);
 void StopEngine();
 // failLowTimeMs: the time of the move being stopped, of which a search that
-// is resolving a fail low may get twice more on a long think (0: none).
-void StopEngineConditional(std::uint32_t failLowTimeMs);
+// is resolving a fail low may get twice more on a long think (0: none), but
+// never more than clockLeftMs, what the move's budget still holds.
+void StopEngineConditional(std::uint32_t failLowTimeMs, std::uint32_t clockLeftMs);
 // Waits up to ms milliseconds for the engine thread to become idle; true if it did.
 bool WaitForStopped(std::uint32_t ms);
 // A descriptor that turns readable each time the engine thread becomes idle,

@@ -199,6 +199,9 @@ bool PlayBookMove() {
 }
 
 void PlayEngineMove() {
+  // The engine's clock runs from here, whatever the search did before.
+  const std::uint32_t moveStart = ClockTicks();
+  const std::uint32_t budgetMs = MoveBudgetMs();
   bool wasPondering = EngineState == Pondering;
   if (!wasPondering) {
     EngineState = Thinking;
@@ -218,7 +221,7 @@ void PlayEngineMove() {
   if (end == MoveNowAsked) {
     StopEngine();
   } else {
-    StopEngineConditional(failLowTimeMs);
+    StopEngineConditional(failLowTimeMs, TimeLeftOfBudgetMs(budgetMs, ClockTicks() - moveStart));
   }
 
   ScoredMove result = RootMoves[0];

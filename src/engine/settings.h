@@ -27,7 +27,14 @@ extern std::uint32_t FixedMoveTimeMs;
 // "sd 0" and by a new game.
 extern std::uint32_t SearchDepthLimit;
 
-// The time of the next move: the fixed time of "st", else the clock's share.
+// The most one move may take, extra time included: the engine's clock from the
+// last "time" less a margin for the move to reach the interface. No limit
+// while no clock is known ("level" and "test" forget it).
+std::uint32_t MoveBudgetMs();
+// The part of a move's budget not yet spent after elapsedMs.
+std::uint32_t TimeLeftOfBudgetMs(std::uint32_t budgetMs, std::uint32_t elapsedMs);
+// The time of the next move: the fixed time of "st", else the clock's share,
+// never more than the move's budget.
 std::uint32_t MoveTimeMs();
 // The move time on which a search resolving a fail low may get extra time; a
 // fixed time per move gets none.

@@ -48,6 +48,45 @@ TEST(ClockRules, FirstMoveOutOfBookGetsTripleTimeCappedAtATenthOfTheClock) {
   EXPECT_EQ(TimePerMove, 2000u);  // the cap
 }
 
+// The rules' share stands while the clock is comfortable; on a low clock no
+// move may wait longer than the clock holds less a margin (150 ms and a
+// twentieth of the clock, at most a second), since the increment only comes
+// after the move.
+TEST(ClockRules, NoMoveWaitsLongerThanTheClockHolds) {
+  struct Case {
+    std::int32_t movesPerControl;
+    std::uint32_t incrementMs;
+    std::int32_t clockCentiseconds;
+    std::uint32_t fixedMs;  // "st", 0 for none
+    std::uint32_t expectedMs;
+  };
+  const Case cases[] = {
+      {40, 0, 30000, 0, 7470},     // comfortable: the share, (300 s - 1 s) / 40
+      {0, 1000, 100, 0, 800},      // 1 s + 1 s: the share would be 1020 ms
+      {0, 2000, 150, 0, 1275},     // the increment alone is more than the clock
+      {40, 0, 30, 0, 0},           // 0.3 s: less than the margin left
+      {40, 0, 0, 0, 0},
+      {0, 3000, -250, 0, 0},       // a fallen flag: play at once
+      {40, 0, 500, 0, 100},        // low but sound: the share stands
+      {40, 0, 300, 5000, 2700},    // "st 5" with 3 s on the clock
+      {40, 0, 90000, 5000, 5000},  // "st 5" with time to spare
+  };
+  for (const Case& c : cases) {
+    SetLevel(c.movesPerControl, c.incrementMs);
+    FixedMoveTimeMs = c.fixedMs;
+    SetTimeFromClock(c.clockCentiseconds);
+    EXPECT_EQ(MoveTimeMs(), c.expectedMs) << "increment " << c.incrementMs << " clock " << c.clockCentiseconds;
+    EXPECT_LE(MoveTimeMs(), MoveBudgetMs());
+  }
+  FixedMoveTimeMs = 0;
+  // The extra time of a fail low comes out of what the budget still holds.
+  EXPECT_EQ(TimeLeftOfBudgetMs(5000, 1200), 3800u);
+  EXPECT_EQ(TimeLeftOfBudgetMs(5000, 7000), 0u);
+  // A new time control, or "test", forgets the clock: no limit until "time".
+  SetLevel(40, 0);
+  EXPECT_EQ(MoveBudgetMs(), 0xFFFFFFFFu);
+}
+
 TEST(ClockRules, TestCommandClock) {
   SetLevel(30, 5000);
   SetTestClock();
