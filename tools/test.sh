@@ -22,6 +22,13 @@ run_suite build/release -DCMAKE_BUILD_TYPE=Release || status=1
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON || status=1
 # Hostile input: a short run of every fuzz target over its kept inputs.
 sh tools/fuzz.sh || status=1
+# The real interface: short matches against Fairy-Max under headless xboard,
+# with pondering, at a classical and at an increment control.
+for control in "0:15 0 40" "0:10 1 0"; do
+  echo "=== xboard match, -tc -inc -mps: $control"
+  # shellcheck disable=SC2086
+  sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 2 $control || status=1
+done
 if [ "$status" -ne 0 ]; then
   echo "=== test suite FAILED"
 else
