@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "engine/commandloop.h"
@@ -5,10 +6,29 @@
 #include "movegen/perft.h"
 #include "search/bench.h"
 
+namespace {
+
+// Without arguments the program is an engine for an interface; with them it
+// runs one of its tools, and a word it does not know is a mistake worth saying.
+int Usage(const char* word) {
+  std::fprintf(stderr,
+               "velkor: unknown command '%s'\n"
+               "usage: velkor                      (an xboard engine on standard input and output)\n"
+               "       velkor perft DEPTH [FEN]\n"
+               "       velkor bench [DEPTH]\n"
+               "       velkor pgn2game|pgnlist2game|game2pgn|game2pos INPUT OUTPUT\n"
+               "       velkor makebook INPUT.pgn OUTPUT.book [PLIES]\n",
+               word);
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return PerftCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return BenchCommand(argc, argv);
   if (argc > 1 && IsGameFileCommand(argv[1])) return GameFileCommand(argc, argv);
+  if (argc > 1) return Usage(argv[1]);
   CommandLoop();
   return 0;
 }
