@@ -3,8 +3,8 @@
 // a time, and the loop must end at their end as at "quit", with the engine
 // thread joined and, when a position is set up, a consistent board.
 //
-// Every input starts with a clock that keeps each think short (a fixed 10 ms
-// a move, depth 3); the fuzz bytes may change it, since the end of input ends
+// Every input starts with a clock that keeps each think short (a fixed 3 ms a
+// move, depth 3); the fuzz bytes may change it, since the end of input ends
 // any think anyway. A writer thread feeds the lines and, while its pacing
 // budget lasts, lets a think on the engine's move run out before the next
 // line, so that the engine plays moves, ponders, and is answered while it does.
@@ -32,14 +32,14 @@ using namespace fuzzcheck;
 
 namespace {
 
-const char Prologue[] = "xboard\nlevel 40 0 0\nst 0.01\nsd 3\npost\n";
+const char Prologue[] = "xboard\nlevel 40 0 0\nst 0.003\nsd 3\npost\n";
 
 // Longer inputs are cut: the whole stream must fit in the pipe unread.
 constexpr std::size_t MaxInput = 16384;
 // How long the writer waits after one line for the engine, and in all.
 constexpr auto LineWait = std::chrono::milliseconds(40);
 constexpr auto PacingBudget = std::chrono::milliseconds(400);
-constexpr auto Step = std::chrono::microseconds(150);
+constexpr auto Step = std::chrono::microseconds(40);
 
 // Words that would name files to read and write: a digit is put in their way.
 void DropConversions(std::string& text) {
@@ -75,19 +75,25 @@ int PendingBytes() {
   return pending;
 }
 
+void WriteAll(int pipeEnd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(pipeEnd, bytes, count);
+    if (written <= 0) return;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
 // Writes the stream line by line, waiting after each until the loop has
 // taken it and the engine is not thinking on its move, then closes the pipe.
 void WriteStream(int pipeEnd, const std::string& text) {
   const auto start = std::chrono::steady_clock::now();
-  std::size_t at = 0;
+  std::size_t at = sizeof Prologue - 1;  // the prologue starts no think
+  WriteAll(pipeEnd, text.data(), at);
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     end = end == std::string::npos ? text.size() : end + 1;
-    for (std::size_t done = at; done < end;) {
-      const ssize_t written = write(pipeEnd, text.data() + done, end - done);
-      if (written <= 0) break;
-      done += static_cast<std::size_t>(written);
-    }
+    WriteAll(pipeEnd, text.data() + at, end - at);
     at = end;
     const auto lineStart = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < PacingBudget &&
