@@ -15,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,7 @@ constexpr auto LineWait = std::chrono::milliseconds(40);
 constexpr auto PacingBudget = std::chrono::milliseconds(400);
 constexpr auto Step = std::chrono::microseconds(40);
 
-// Words that would name files to read and write: a digit is put in their way.
+// Words that would name files to read and write lose their digit.
 void DropConversions(std::string& text) {
   for (const char* name : {"2game", "2pgn", "2pos"})
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) text[at] = '_';
@@ -68,6 +69,9 @@ void SilenceOutput() {
   dup2(null, 1);
   close(null);
 }
+
+// Set once the loop has returned ("quit"): nobody reads the rest.
+std::atomic<bool> LoopEnded{false};
 
 int PendingBytes() {
   int pending = 0;
@@ -96,7 +100,7 @@ void WriteStream(int pipeEnd, const std::string& text) {
     WriteAll(pipeEnd, text.data() + at, end - at);
     at = end;
     const auto lineStart = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < PacingBudget &&
+    while (!LoopEnded.load() && std::chrono::steady_clock::now() - start < PacingBudget &&
            std::chrono::steady_clock::now() - lineStart < LineWait) {
       std::this_thread::sleep_for(Step);
       if (PendingBytes() == 0 && EngineState.load() != Thinking) break;
@@ -161,8 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PositionValid = false;
   ForgetGameMoves();
 
+  LoopEnded = false;
   std::thread writer(WriteStream, ends[1], std::cref(text));
   CommandLoop();
+  LoopEnded = true;
   writer.join();
 
   Require(EngineState.load() == Quitting, "engine thread told to quit");
