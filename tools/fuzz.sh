@@ -5,6 +5,7 @@
 #   sh tools/fuzz.sh                        a short run, as the test suite does
 #   sh tools/fuzz.sh 10000000               ten million executions per target
 #   FUZZ_SECONDS=3600 sh tools/fuzz.sh 0    an hour per target
+# An input that takes over a minute counts as a hang.
 # An input that breaks a target is left in build/fuzz/crash-*; keep it under
 # tests/fuzz/corpus/<target>/ once it is fixed.
 set -eu
@@ -26,7 +27,7 @@ for source in tests/fuzz/fuzz_*.cpp; do
   [ "$seconds" -gt 0 ] && limit="-max_total_time=$seconds"
   [ "$seconds" -gt 0 ] && [ "$runs" -gt 0 ] && limit="$limit -runs=$runs"
   echo "=== $name"
-  if "build/fuzz/$name" $limit -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
+  if "build/fuzz/$name" $limit -max_len=4096 -timeout=60 -print_final_stats=1 -artifact_prefix=build/fuzz/ \
       "$work" "$kept" >"$log" 2>&1; then
     grep -E "^Done|number_of_executed_units|^stat::peak_rss" "$log" || true
   else

@@ -170,6 +170,10 @@ Bitboard RotateA8H1(Bitboard bb) {
 }
 
 void InitTables() {
+  // The tables are constants once built: a program that starts the command
+  // loop again (a test harness) need not rebuild them.
+  static bool tablesBuilt = false;
+  if (tablesBuilt) return;
   static const int KingSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                       {0, 1},   {1, -1}, {1, 0},  {1, 1}};
   static const int KnightSteps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2},
@@ -274,4 +278,5 @@ void InitTables() {
   }
 
   InitEvalTables();
+  tablesBuilt = true;
 }

@@ -169,6 +169,12 @@ std::uint32_t ReadSecondsAsMs() {
 
 void SetIdleWork(bool (*slice)()) { IdleWork = slice; }
 
+void ResetCommandInput() {
+  InputStart = InputEnd = 0;
+  DescriptorEnded = false;
+  IdleWork = nullptr;
+}
+
 InputWait WaitForCommandLine(std::uint32_t ms, int otherDescriptor) {
   const std::int64_t deadline = NowMs() + ms;
   for (;;) {

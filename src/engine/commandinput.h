@@ -30,6 +30,11 @@ std::uint32_t ReadSecondsAsMs();
 
 // True once standard input has ended (and everything before it was read).
 bool InputEnded();
+// Forgets what was buffered and that the input ended, and drops the idle
+// work: the reads start over on whatever standard input now is. A program
+// that runs the command loop more than once (a test harness) calls it between
+// runs, after putting a new stream on descriptor 0.
+void ResetCommandInput();
 
 // Work for the main thread's idle time: called, a short slice at a time,
 // whenever the reads above would wait for input, until it reports false.

@@ -502,6 +502,12 @@ void CommandLoop() {
   // closed interface must end the program through end of input, not a signal.
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  // The loop's own state belongs to one run of it: a second run in the same
+  // process starts as the first did.
+  QuitRequested = false;
+  PendingWord = false;
+  AnalysisMode = false;
+  DeferredPongCount = 0;
   PonderEnabled = 1;
   EngineState = Idle;
   if (!InitEngine()) return;
