@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (ASan and UBSan on) and runs each:
 # first over its kept inputs (the seed corpus and every input that once broke
 # it), then for a fixed number of fresh executions.
-#   sh tools/fuzz.sh                        a short run, as the test suite does
+#   sh tools/fuzz.sh                        a short run, as the test suite does:
+#                                           20,000 executions or a minute per target
 #   sh tools/fuzz.sh 10000000               ten million executions per target
 #   FUZZ_SECONDS=3600 sh tools/fuzz.sh 0    an hour per target
 # An input that takes over a minute counts as a hang.
@@ -10,8 +11,9 @@
 # tests/fuzz/corpus/<target>/ once it is fixed.
 set -eu
 cd "$(dirname "$0")/.."
+if [ $# -eq 0 ]; then default_seconds=60; else default_seconds=0; fi
 runs=${1:-20000}
-seconds=${FUZZ_SECONDS:-0}
+seconds=${FUZZ_SECONDS:-$default_seconds}
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DVELKOR_FUZZ=ON -DVELKOR_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j2 >/dev/null
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
