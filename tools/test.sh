@@ -23,10 +23,8 @@ run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON 
 # Hostile input: a short run of every fuzz target over its kept inputs.
 sh tools/fuzz.sh || status=1
 # The real interface: short matches against Fairy-Max under headless xboard,
-# with pondering, at a classical and at an increment control. Fairy-Max spends
-# five seconds or more on its first move whatever its clock, so the controls
-# leave it room.
-for control in "1 0 40" "0:30 1 0"; do
+# with pondering, at a classical and at an increment control.
+for control in "0:20 0 40" "0:10 1 0"; do
   echo "=== xboard match, -tc -inc -mps: $control"
   # shellcheck disable=SC2086
   sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 2 $control || status=1

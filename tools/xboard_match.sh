@@ -23,10 +23,16 @@ cp "$book" "$out/velkor/Velkor.book"
 pgn=$out/games.pgn
 rm -f "$pgn"
 
+# Fairy-Max checks its clock only between iterations, so at fast controls one
+# deep iteration can cost it the game on time. Held to a shallow depth it
+# answers in a blink and cannot flag; every game then turns on Velkor's own
+# clock handling, and the match stays short.
+opponent_init='new\nrandom\nsd 5\n'
+
 # xboard stays up after the match when it has no window to close, so the
 # script waits for its final score line and then ends it.
 (cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
-  -fcp "$velkor" -fd "$out/velkor" -scp fairymax \
+  -fcp "$velkor" -fd "$out/velkor" -scp fairymax -secondInitString "$opponent_init" \
   -mg "$games" -tc "$tc" $clock -ponder -sgf "$pgn" \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
   -popupExitMessage false -popupMoveErrors false -debug) \
