@@ -113,31 +113,7 @@ void WriteStream(int pipeEnd, const std::string& text) {
 // Board, one king each, and, with no search running, the game snapshot is the
 // board (a pondered move has been taken back).
 void RequireConsistentPosition() {
-  Bitboard pieces[13] = {};
-  int kings[2] = {0, 0};
-  int pawns[2] = {0, 0};
-  for (int sq = 0; sq < 64; ++sq) {
-    const Piece p = Board[sq];
-    Require(p <= BlackKing, "piece code");
-    if (p == Empty) continue;
-    pieces[11 + (p & 1)] |= Bit(sq);
-    if (p == WhiteKing || p == BlackKing) {
-      Require(KingSquare[p & 1] == sq, "king square");
-      ++kings[p & 1];
-    } else {
-      pieces[p] |= Bit(sq);
-    }
-    if (IsPawn(p)) ++pawns[p & 1];
-  }
-  Require(kings[0] == 1 && kings[1] == 1, "one king each");
-  for (int i = 1; i < 13; ++i) Require(pieces[i] == PieceBitboard[i], "piece bitboards");
-  const Bitboard occupied = pieces[11] | pieces[12];
-  Require(occupied == Occupied, "occupancy");
-  Require(RotateR90(occupied) == OccupiedR90, "rotated occupancy");
-  Require(RotateA1H8(occupied) == OccupiedA1H8, "a1h8 occupancy");
-  Require(RotateA8H1(occupied) == OccupiedA8H1, "a8h1 occupancy");
-  Require(PawnCount[0] == pawns[0] && PawnCount[1] == pawns[1], "pawn counts");
-  Require(SideToMove == White || SideToMove == Black, "side to move");
+  RequireBoardViewsAgree();
   Require(HistoryTop >= History && HistoryTop < History + HistorySize, "history top");
   Require(HistoryTop->key == HashKey, "history key");
   Require(std::memcmp(GameBoard, Board, sizeof GameBoard) == 0, "game snapshot");

@@ -29,20 +29,15 @@ inline void EnsureTables() {
 
 inline Bitboard Bit(int sq) { return 0x8000000000000000ULL >> sq; }
 
-// Every redundant view of the board agrees with Board itself, and the keys of
-// a fresh setup hold the pieces only.
-inline void RequireConsistentSetup() {
+// Every redundant view of the board agrees with Board itself, one king each.
+inline void RequireBoardViewsAgree() {
   Bitboard pieces[13] = {};
-  Bitboard occupied = 0;
-  std::uint64_t key = 0;
-  std::uint32_t pawnKey = 0;
   int kings[2] = {0, 0};
+  int pawns[2] = {0, 0};
   for (int sq = 0; sq < 64; ++sq) {
     const Piece p = Board[sq];
     Require(p <= BlackKing, "piece code");
     if (p == Empty) continue;
-    occupied |= Bit(sq);
-    key ^= Zobrist[p][sq];
     pieces[11 + (p & 1)] |= Bit(sq);
     if (p == WhiteKing || p == BlackKing) {
       Require(KingSquare[p & 1] == sq, "king square");
@@ -50,19 +45,34 @@ inline void RequireConsistentSetup() {
     } else {
       pieces[p] |= Bit(sq);
     }
-    if (IsPawn(p)) pawnKey ^= static_cast<std::uint32_t>(Zobrist[p][sq]);
+    if (IsPawn(p)) ++pawns[p & 1];
   }
   Require(kings[0] == 1 && kings[1] == 1, "one king each");
   for (int i = 1; i < 13; ++i) Require(pieces[i] == PieceBitboard[i], "piece bitboards");
+  const Bitboard occupied = pieces[11] | pieces[12];
   Require(occupied == Occupied, "occupancy");
   Require(RotateR90(occupied) == OccupiedR90, "rotated occupancy");
   Require(RotateA1H8(occupied) == OccupiedA1H8, "a1h8 occupancy");
   Require(RotateA8H1(occupied) == OccupiedA8H1, "a8h1 occupancy");
+  Require(PawnCount[0] == pawns[0] && PawnCount[1] == pawns[1], "pawn counts");
+  Require(SideToMove == White || SideToMove == Black, "side to move");
+}
+
+// A fresh setup: the views agree, and the keys hold the pieces only.
+inline void RequireConsistentSetup() {
+  RequireBoardViewsAgree();
+  std::uint64_t key = 0;
+  std::uint32_t pawnKey = 0;
+  for (int sq = 0; sq < 64; ++sq) {
+    const Piece p = Board[sq];
+    if (p == Empty) continue;
+    key ^= Zobrist[p][sq];
+    if (IsPawn(p)) pawnKey ^= static_cast<std::uint32_t>(Zobrist[p][sq]);
+  }
   Require(key == HashKey, "hash key");
   Require(pawnKey == PawnKey, "pawn key");
   Require(HistoryTop == History && History[0].key == HashKey, "history");
   Require(std::memcmp(GameBoard, Board, sizeof GameBoard) == 0, "game snapshot");
-  Require(SideToMove == White || SideToMove == Black, "side to move");
   Require(CurrentPly == SearchStack, "search stack");
 }
 
