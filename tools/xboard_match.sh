@@ -28,11 +28,11 @@ rm -f "$pgn"
 # answers in a blink and cannot flag; every game then turns on Velkor's own
 # clock handling, and the match stays short.
 opponent_init='new\nrandom\nsd 5\n'
-# Fairy-Max 5.0b crashes about every other time it is sent a word it does not
-# know ("computer") before its first search, so it is not told it plays one.
 
 # xboard stays up after the match when it has no window to close, so the
-# script waits for its final score line and then ends it.
+# script waits for its final score line and then ends it. Fairy-Max 5.0b
+# crashes about every other time it is sent a word it does not know
+# ("computer") before its first search, so it is not told it plays an engine.
 (cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
   -fcp "$velkor" -fd "$out/velkor" -scp fairymax -secondInitString "$opponent_init" \
   -secondComputerString "" \

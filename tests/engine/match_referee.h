@@ -153,32 +153,30 @@ class Match {
     Send(engine, "otim " + Centiseconds(Waiter().clockMs));
     const long long sent = NowMs();
     Send(engine, pending.empty() ? std::string("go") : pending);
-    for (;;) {
-      const long long left = mover.clockMs + 10000 - (NowMs() - sent);
-      const std::string line = WaitForLine(engine, {"move ", "1-0 {", "0-1 {", "1/2-1/2 {", "Illegal"},
-                                           static_cast<int>(left > 0 ? left : 1));
-      if (line.empty()) {
-        outcome.failure = "stall: no move within the clock and 10 s more";
-        return "";
-      }
-      if (IsResultLine(line)) {
-        if (!game_.ClaimHolds(line)) outcome.failure = "false claim " + line;
-        else outcome.failure = "claim before the rules end the game: " + line;
-        return "";
-      }
-      if (line.rfind("Illegal", 0) == 0) {
-        outcome.failure = line;
-        return "";
-      }
-      mover.clockMs -= NowMs() - sent;
-      if (mover.clockMs < outcome.lowestClockMs) outcome.lowestClockMs = mover.clockMs;
-      if (mover.clockMs < 0) {
-        outcome.failure = "time forfeit on " + line;
-        return "";
-      }
-      mover.clockMs += control_.incrementMs;
-      return line.substr(5);
+    const long long left = mover.clockMs + 10000 - (NowMs() - sent);
+    const std::string line = WaitForLine(engine, {"move ", "1-0 {", "0-1 {", "1/2-1/2 {", "Illegal"},
+                                         static_cast<int>(left > 0 ? left : 1));
+    if (line.empty()) {
+      outcome.failure = "stall: no move within the clock and 10 s more";
+      return "";
     }
+    if (IsResultLine(line)) {
+      if (!game_.ClaimHolds(line)) outcome.failure = "false claim " + line;
+      else outcome.failure = "claim before the rules end the game: " + line;
+      return "";
+    }
+    if (line.rfind("Illegal", 0) == 0) {
+      outcome.failure = line;
+      return "";
+    }
+    mover.clockMs -= NowMs() - sent;
+    if (mover.clockMs < outcome.lowestClockMs) outcome.lowestClockMs = mover.clockMs;
+    if (mover.clockMs < 0) {
+      outcome.failure = "time forfeit on " + line;
+      return "";
+    }
+    mover.clockMs += control_.incrementMs;
+    return line.substr(5);
   }
 
   // Every engine hears the result; a claim it printed after its last move is
