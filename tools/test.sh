@@ -29,6 +29,13 @@ for control in "0:20 0 40" "0:10 1 0"; do
   # shellcheck disable=SC2086
   sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 2 $control || status=1
 done
+# UCI: what every exchange must answer, checked on Stockfish as the reference
+# and on Velkor; then a UCI client nobody here wrote: xboard drives Velkor
+# through polyglot, with pondering.
+echo "=== UCI conformance"
+python3 tools/uci_conformance.py /usr/games/stockfish build/release/velkor || status=1
+echo "=== xboard and polyglot match, UCI: 0:10 1 0"
+VELKOR_PROTOCOL=uci sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 4 0:10 1 0 || status=1
 if [ "$status" -ne 0 ]; then
   echo "=== test suite FAILED"
 else

@@ -6,7 +6,11 @@
 # the last comment of each game.
 #   sh tools/xboard_match.sh VELKOR BOOK GAMES TC INC MPS [OUTDIR]
 # TC is xboard's base time (minutes, or minutes:seconds), INC the increment in
-# seconds, MPS the moves per session (0 for the whole game).
+# seconds, MPS the moves per session (0 for the whole game). With
+# VELKOR_PROTOCOL=uci, xboard runs Velkor as a UCI engine through polyglot.
+# xboard writes what it read of each engine's thinking into the PGN; every
+# move Velkor searched must carry it ("{score/depth time}"), and the PGN must
+# name the engine as it names itself.
 set -eu
 velkor=$(realpath "$1")
 book=$(realpath "$2")
@@ -19,6 +23,9 @@ PATH=$PATH:/usr/games
 mkdir -p "$out/velkor"
 # xboard takes any -inc, even 0, as an increment control and then ignores -mps.
 if [ "$mps" -gt 0 ]; then clock="-mps $mps"; else clock="-inc $inc"; fi
+protocol=
+if [ "${VELKOR_PROTOCOL:-xboard}" = uci ]; then protocol=-fUCI; fi
+name=$("$velkor" --version)
 cp "$book" "$out/velkor/Velkor.book"
 pgn=$out/games.pgn
 rm -f "$pgn"
@@ -34,11 +41,11 @@ opponent_init='new\nrandom\nsd 5\n'
 # crashes about every other time it is sent a word it does not know
 # ("computer") before its first search, so it is not told it plays an engine.
 (cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
-  -fcp "$velkor" -fd "$out/velkor" -scp fairymax -secondInitString "$opponent_init" \
+  -fcp "$velkor" -fd "$out/velkor" $protocol -scp fairymax -secondInitString "$opponent_init" \
   -secondComputerString "" \
   -mg "$games" -tc "$tc" $clock -ponder -sgf "$pgn" \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
-  -popupExitMessage false -popupMoveErrors false -debug) \
+  -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false -debug) \
   >"$out/xboard.out" 2>&1 &
 xboard=$!
 limit=$(( games * 300 ))
@@ -71,7 +78,9 @@ awk '
   }
 ' "$pgn" > "$out/endings.txt"
 cat "$out/endings.txt"
+thinking=0
+python3 "$(dirname "$0")/check_thinking_comments.py" "$pgn" "$name" || thinking=1
 count=$(wc -l < "$out/endings.txt")
 bad=$(grep -ciE '\*|time|forfeit|illegal|false|disconnect|crash|exit|abort|invalid|error' "$out/endings.txt" || true)
 echo "games: $count of $games, badly ended: $bad"
-[ "$count" -eq "$games" ] && [ "$bad" -eq 0 ]
+[ "$count" -eq "$games" ] && [ "$bad" -eq 0 ] && [ "$thinking" -eq 0 ]

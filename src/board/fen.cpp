@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
 #include "search/searchstack.h"
+#include "search/thinkingoutput.h"
 
 bool PositionValid = false;
 char EpdMoveText[10];
@@ -225,7 +226,11 @@ bool SetPosition(const char* text, bool loadBook) {
   // 12. The book knows only lines from the starting position; any other
   // position simply has no book, which is no error worth a dialog.
   if (loadBook && AtStartingPosition() && !LoadBook(BookFileName)) {
-    PrintLine("tellusererror BOOK ERROR!\n");
+    // A UCI interface hears from the engine only through "info string".
+    if (UciOutput)
+      PrintLine("info string BOOK ERROR! %s cannot be read; the engine searches from the first move\n", BookFileName);
+    else
+      PrintLine("tellusererror BOOK ERROR!\n");
     LogLine("-\ttellusererror BOOK ERROR!\n");
   }
 

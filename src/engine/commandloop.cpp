@@ -17,6 +17,8 @@
 #include "engine/playmove.h"
 #include "engine/settings.h"
 #include "engine/takeback.h"
+#include "engine/uci.h"
+#include "engine/version.h"
 #include "gamefiles/commands.h"
 #include "search/hashtable.h"
 
@@ -420,14 +422,6 @@ void KeepAnalysing() {
   StartEngine(128);
 }
 
-// The engine thread wakes, sees Quitting and ends.
-void ShutDownEngine() {
-  StopSearch();
-  EngineState = Quitting;
-  StartEngine(128);
-  JoinEngineThread();
-}
-
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -473,27 +467,39 @@ ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
   }
 }
 
-bool InitEngine() {
-  BookMovePlayed = 0;
+void StartUpEngine() {
+  CreateEngineEvents();
   EngineState = Waiting;
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
-  std::fflush(nullptr);
-  if (ReadWord(CommandWord, WordSize)) LogLine("::cmd:: %s", CommandWord);
+  StartEngineThread();
+  InitTables();
+}
+
+void ShutDownEngine() {
+  StopSearch();
+  EngineState = Quitting;
+  StartEngine(128);
+  JoinEngineThread();
+}
+
+// The transposition table of a fresh process is zero already: clearing it
+// while the interface waits would only fault in its 144 MB. Its pages are
+// made resident in the main thread's idle time instead.
+void WarmUpWhileIdle() { SetIdleWork(WarmUpHashTableSlice); }
+
+// The first word names the protocol; it is not run as a command.
+bool InitEngine() {
   if (std::strncmp(CommandWord, "xboard", 6) != 0)
     PrintLine("Engine works only with xboard protocol ver. 2\n");
   PrintLine("\n");
   PrintLine("feature %s=%s\n", "done", "0");
   PrintLine("feature %s=%s\n", "setboard", "1");
-  CreateEngineEvents();
-  EngineState = Waiting;
-  StartEngineThread();
-  InitTables();
-  // The transposition table of a fresh process is zero already: clearing it
-  // here would only fault in its 144 MB while the interface waits. Its pages
-  // are made resident in the main thread's idle time instead.
+  PrintLine("feature myname=\"%s\"\n", EngineName);
+  // The engine answers "ping" itself, and reads its input while it thinks.
+  PrintLine("feature %s=%s\n", "ping", "1");
+  PrintLine("feature %s=%s\n", "sigint", "0");
+  StartUpEngine();
   PrintLine("feature done=1\n");
-  SetIdleWork(WarmUpHashTableSlice);
+  WarmUpWhileIdle();
   return true;
 }
 
@@ -510,6 +516,17 @@ void CommandLoop() {
   DeferredPongCount = 0;
   PonderEnabled = 1;
   EngineState = Idle;
+  BookMovePlayed = 0;
+  EngineState = Waiting;
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::fflush(nullptr);
+  CommandWord[0] = 0;
+  if (ReadWord(CommandWord, WordSize)) LogLine("::cmd:: %s", CommandWord);
+  if (std::strcmp(CommandWord, "uci") == 0) {
+    UciSession();
+    return;
+  }
   if (!InitEngine()) return;
   while (!QuitRequested) {
     if (!PendingWord && !ReadCommandWord()) break;

@@ -3,8 +3,19 @@
 
 #include <cstdint>
 
+// The xboard handshake, once the first word has been read.
 bool InitEngine();
+// Reads the first word: "uci" opens a UCI session, any other word the xboard
+// session; either runs until "quit" or the end of input.
 void CommandLoop();
+
+// What both sessions do once they have greeted the interface: the engine
+// thread and the tables; and what they do at the end: the search stopped and
+// the engine thread ended.
+void StartUpEngine();
+void ShutDownEngine();
+// Lets the main thread's idle time make the table's pages resident.
+void WarmUpWhileIdle();
 
 enum ThinkingEnd {
   ThinkingGoesOn,       // (internal) the word changed nothing for the search

@@ -2,23 +2,26 @@
 #include <cstring>
 
 #include "engine/commandloop.h"
+#include "engine/version.h"
 #include "gamefiles/commands.h"
 #include "movegen/perft.h"
 #include "search/bench.h"
 
 namespace {
 
+const char* const UsageText =
+    "usage: velkor                      a chess engine on standard input and output: the first word\n"
+    "                                   \"xboard\" opens an xboard session, \"uci\" a UCI session\n"
+    "       velkor perft DEPTH [FEN]\n"
+    "       velkor bench [DEPTH]\n"
+    "       velkor pgn2game|pgnlist2game|game2pgn|game2pos INPUT OUTPUT\n"
+    "       velkor makebook INPUT.pgn OUTPUT.book [PLIES]\n"
+    "       velkor --version | --help\n";
+
 // Without arguments the program is an engine for an interface; with them it
 // runs one of its tools, and a word it does not know is a mistake worth saying.
 int Usage(const char* word) {
-  std::fprintf(stderr,
-               "velkor: unknown command '%s'\n"
-               "usage: velkor                      (an xboard engine on standard input and output)\n"
-               "       velkor perft DEPTH [FEN]\n"
-               "       velkor bench [DEPTH]\n"
-               "       velkor pgn2game|pgnlist2game|game2pgn|game2pos INPUT OUTPUT\n"
-               "       velkor makebook INPUT.pgn OUTPUT.book [PLIES]\n",
-               word);
+  std::fprintf(stderr, "velkor: unknown command '%s'\n%s", word, UsageText);
   return 2;
 }
 
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return PerftCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return BenchCommand(argc, argv);
   if (argc > 1 && IsGameFileCommand(argv[1])) return GameFileCommand(argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::printf("%s\n", EngineName) < 0;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("%s", UsageText) < 0;
   if (argc > 1) return Usage(argv[1]);
   CommandLoop();
   return 0;

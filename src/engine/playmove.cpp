@@ -15,6 +15,7 @@
 #include "movegen/generators.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
+#include "search/search.h"
 #include "search/searchstack.h"
 
 Move PonderMove = 0;
@@ -124,14 +125,6 @@ bool PlaySearchedMove(Move move, int score, const char*& resultLine) {
   return true;
 }
 
-// Time pondering already spent counts against the move.
-std::uint32_t MoveWaitMs(bool wasPondering) {
-  if (!wasPondering) return MoveTimeMs();
-  std::int64_t left = std::int64_t(SearchStartTicks.load()) + MoveTimeMs() - ClockTicks();
-  if (left <= 0) return 0;
-  return left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFEu;
-}
-
 void MakePonderMove(Move move) {
   PonderHistoryBefore = *HistoryTop;
   CurrentPly = &PonderRecord;
@@ -163,6 +156,33 @@ void StartPondering() {
 
 }  // namespace
 
+std::uint32_t MoveWaitMs(bool wasPondering) {
+  if (!wasPondering) return MoveTimeMs();
+  std::int64_t left = std::int64_t(SearchStartTicks.load()) + MoveTimeMs() - ClockTicks();
+  if (left <= 0) return 0;
+  return left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFEu;
+}
+
+Move BookMoveHere() {
+  HashEntry* entry = FindHashEntry();
+  if (!entry || EntryGeneration(*entry) != 0 || !IsLegalGameMove(EntryMove(*entry))) return 0;
+  return EntryMove(*entry);
+}
+
+Move ExpectedReplyTo(Move move) {
+  SaveSnapshot(&PonderRecord);
+  CurrentPly = &PonderRecord;
+  MakeMove(move, &PonderRecord);
+  CurrentPly = SearchStack;
+  const HashEntry* entry = FindHashEntry();
+  Move reply = entry ? EntryMove(*entry) : 0;
+  if (!IsLegalGameMove(reply)) reply = 0;
+  CurrentPly = &PonderRecord;
+  UnmakeMove(move, &PonderRecord);
+  CurrentPly = SearchStack;
+  return reply;
+}
+
 bool IsLegalGameMove(Move move) {
   if (move == 0 || MoveKindOf(move) == Special) return false;
   ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](LegalityList, *CurrentPly);
@@ -179,10 +199,8 @@ bool IsLegalGameMove(Move move) {
 }
 
 bool PlayBookMove() {
-  HashEntry* entry = FindHashEntry();
-  if (entry && EntryGeneration(*entry) == 0 && IsLegalGameMove(EntryMove(*entry))) {
+  if (Move move = BookMoveHere()) {
     char text[8];
-    Move move = EntryMove(*entry);
     PlayGameMove(move);
     MoveToText(text, move);
     PrintLine("move %s\n", text);
@@ -224,6 +242,7 @@ void PlayEngineMove() {
     StopEngineConditional(failLowTimeMs, TimeLeftOfBudgetMs(budgetMs, ClockTicks() - moveStart));
   }
 
+  if (wasPondering) PrintHeldFinalLines();
   ScoredMove result = RootMoves[0];
   const char* resultLine = ResultOfFinishedGame(result.move);
   bool played = !resultLine && PlaySearchedMove(result.move, result.score, resultLine);

@@ -68,6 +68,23 @@ void ClearHashTable() {
   std::memset(HashTable, 0, sizeof HashTable);
 }
 
+void ClearSearchResults() {
+  for (HashBucket& bucket : HashTable)
+    for (HashEntry& entry : bucket.slot)
+      if (!IsBookEntry(entry)) entry = HashEntry{};
+}
+
+int HashFullPermille() {
+  constexpr int SampledBuckets = 1000;  // a third of them in each side's half, three slots each
+  int used = 0;
+  for (int side = 0; side < 2; ++side) {
+    const HashBucket* half = HashTable + (std::size_t(side) << HashTableBits);
+    for (int i = 0; i < SampledBuckets / 2; ++i)
+      for (const HashEntry& entry : half[i].slot) used += EntryGeneration(entry) == HashGeneration;
+  }
+  return used / 3;
+}
+
 HashEntry* FindHashEntry() {
   HashBucket& bucket = CurrentBucket();
   for (HashEntry& entry : bucket.slot)

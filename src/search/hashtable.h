@@ -39,6 +39,10 @@ void ClearHashTable();
 // of it, so that neither the clears of later games nor the searches pay for
 // faulting them in; false once all are (or when the system cannot do it).
 bool WarmUpHashTableSlice();
+// Forgets every search result and keeps the book's moves (UCI's "Clear Hash").
+void ClearSearchResults();
+// How full the table is, in entries per thousand, from a sample of its start.
+int HashFullPermille();
 HashEntry* FindHashEntry();
 // True when the node may return record->hashScore at once (a cut-off candidate).
 bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta);

@@ -91,6 +91,7 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   // A line that has filled the move buffer or the search stack goes on as a
   // quiescence search, which evaluates where even its captures would not fit.
   if (ply >= LastPly || !RoomForMoves(ListStart(node))) return Quiesce(0, ply, alpha, beta);
+  NoteDepth(ply);
   if (ProbeHash(node, depth, alpha, beta) && RepetitionRisk(node->hashMove) == 0) return node->hashScore;
   int best = ScoreIllegal;
   int bound = BoundUpper;
@@ -112,7 +113,7 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   for (; node->nextMove < node->listEnd; ++node->nextMove) {
     SelectNextMove(node);
     Move move = node->nextMove->move;
-    ++NodeCount;
+    CountNode();
     MakeMove(move, node);
     ++CurrentPly;
     int v;

@@ -49,6 +49,15 @@ inline bool StopRequested() {
   return StopFlag.load(std::memory_order_relaxed) != 0 && IterationDepth > 2;
 }
 
+// Every move made in the main and root searches counts as a node.
+inline void CountNode() {
+  if (++NodeCount == NodeLimit) StopFlag.store(1, std::memory_order_relaxed);
+}
+
+inline void NoteDepth(int ply) {
+  if (ply > SelDepth) SelDepth = ply;
+}
+
 inline bool IsQuietOrCastling(Move move) {
   int kind = MoveKindOf(move);
   return kind == Quiet || kind >= CastleBlackShort;

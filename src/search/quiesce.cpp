@@ -50,6 +50,7 @@ int ScoreChild(Move move, int depth, int ply, int alpha, int beta) {
 
 int Quiesce(int depth, int ply, int alpha, int beta) {
   PlyRecord* node = CurrentPly;
+  NoteDepth(ply);
   if (ProbeHash(node, depth, alpha, beta)) return node->hashScore;
   Move bestMove = 0;
   int bound = BoundUpper;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include "board/makemove.h"
@@ -8,18 +9,40 @@
 #include "search/hashtable.h"
 #include "search/nodelimits.h"
 
+Move RootMoveFilter[MaxRootMoveFilter];
+int RootMoveFilterCount = 0;
+
 namespace {
 
 // Root scores of 8000 and more are mates; they are searched out again so that
 // the mating move stands in the root list, not only in the table.
 constexpr int RootHashCutLimit = 8000;
 
+bool InRootMoveFilter(Move move) {
+  return std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, move) != RootMoveFilter + RootMoveFilterCount;
+}
+
+ScoredMove* KeepFilteredMoves(ScoredMove* end) {
+  return std::remove_if(RootMoves, end, [](const ScoredMove& entry) { return !InRootMoveFilter(entry.move); });
+}
+
 void GenerateRootMoves(PlyRecord* root) {
   if (root->Checkers)
     root->listEnd = MoveGenerators[GenerateEvasions + SideToMove](RootMoves, *root);
   else
     root->listEnd = MoveGenerators[GenerateAll + SideToMove](RootMoves, *root);
+  if (RootMoveFilterCount > 0) root->listEnd = KeepFilteredMoves(root->listEnd);
   SaveSnapshot(root);
+}
+
+// A filtered root must not take the table's word for the whole position.
+bool RootCutFromTable(PlyRecord* root, int& alpha, int& beta) {
+  if (RootMoveFilterCount > 0) {
+    root->hashMove = 0;
+    return false;
+  }
+  return ProbeHash(root, IterationDepth, alpha, beta) && root->hashScore < RootHashCutLimit &&
+         RepetitionRisk(root->hashMove) == 0;
 }
 
 int SearchRootChild(int alpha, int beta, int bound) {
@@ -35,7 +58,7 @@ int SearchRootChild(int alpha, int beta, int bound) {
 // still a position the engine may choose to play on from.
 int ScoreRootMove(Move move, int alpha, int beta, int bound) {
   PlyRecord* root = SearchStack;
-  ++NodeCount;
+  CountNode();
   MakeMove(move, root);
   ++CurrentPly;
   int v;
@@ -74,9 +97,7 @@ int RootWithoutMoves() {
 
 int RootSearch(int alpha, int beta) {
   PlyRecord* root = SearchStack;
-  if (ProbeHash(root, IterationDepth, alpha, beta) && root->hashScore < RootHashCutLimit &&
-      RepetitionRisk(root->hashMove) == 0)
-    return root->hashScore;
+  if (RootCutFromTable(root, alpha, beta)) return root->hashScore;
   int best = ScoreIllegal;
   int bound = BoundUpper;
   ScoredMove* bestEntry = nullptr;

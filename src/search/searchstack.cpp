@@ -9,6 +9,8 @@ PlyRecord* CurrentPly = SearchStack;
 ScoredMove MoveStack[MoveStackSize];
 std::uint32_t HistoryScores[2][4096];
 std::uint32_t NodeCount;
+int SelDepth;
+std::uint32_t NodeLimit = 0xFFFFFFFFu;
 int CheckCount[2];
 
 void ClearSearchMemory() {

@@ -13,6 +13,11 @@ extern ScoredMove MoveStack[MoveStackSize];
 inline ScoredMove* const RootMoves = MoveStack;
 extern std::uint32_t HistoryScores[2][4096];
 extern std::uint32_t NodeCount;
+// The deepest ply any node of the current search reached (UCI's "seldepth").
+extern int SelDepth;
+// The search raises StopFlag itself once NodeCount reaches this (UCI's "go
+// nodes"); the largest count means no limit.
+extern std::uint32_t NodeLimit;
 extern int CheckCount[2];
 
 void ClearSearchMemory();  // history scores and every record's killers

@@ -13,16 +13,28 @@
 #include "search/draw.h"
 #include "search/hashtable.h"
 #include "search/nodelimits.h"
+#include "search/thinkingoutput.h"
 #include "search/window.h"
 
 int IterationDepth;
 char PvText[2048];
+bool SearchDrawnRoots = false;
 
 namespace {
 
 constexpr int MateAlphaLimit = 8050;
 constexpr int DeepestDepth = 127;  // the table keeps 7 bits of depth
 constexpr int FirstQuietReport = 7;  // shallower iterations print only mates
+constexpr std::uint32_t HashFullAfterMs = 1000;  // how full the table is, only on long searches
+
+std::uint32_t ThinkStartMs;  // when this search began
+int LastFinishedDepth;       // the deepest iteration this search finished
+bool IterationPrinted;       // some line of this search reached the interface
+char PvMoves[sizeof PvText];  // the moves of PvText, for the interface
+// A ponder search that ends by itself before the opponent has moved keeps its
+// final lines for the move it may yet become.
+bool FinalLinesHeld = false;
+int HeldScore = 0;
 
 // Scratch list for checking the principal variation's moves; the walk checks
 // one position at a time, so one list serves every level.
@@ -36,8 +48,10 @@ bool IsPondering() { return EngineState.load(std::memory_order_relaxed) == Ponde
 bool IsAnalyzing() { return EngineState.load(std::memory_order_relaxed) == Analyzing; }
 
 // Pondering is silent; analysis always shows its lines; a search for a move
-// shows them unless the interface said "nopost".
+// shows them unless the interface said "nopost". A UCI interface is always
+// told, also while the engine ponders.
 bool ShowsThinking() {
+  if (UciOutput) return true;
   if (IsPondering()) return false;
   return IsAnalyzing() || ThinkingOutput.load(std::memory_order_relaxed) != 0;
 }
@@ -106,17 +120,37 @@ int ResolveAspirationFailure(int v, SearchWindow& window, Move& bestMove, int& b
   return v;
 }
 
-void PrintThinkingLine(int v) {
-  static char line[sizeof PvText + 64];
-  FormatThinkingLine(line, sizeof line, IterationDepth, v, NodeCount, PvText);
-  PrintLine("%s", line);
+// The principal variation of at most n moves, for the log (PvText) and for
+// the interface (PvMoves).
+void BuildPv(int n) {
+  BuildPvText(PvText, n);
+  PvMovesOnly(PvMoves, sizeof PvMoves, PvText);
 }
 
-void ReportIteration(int v) {
-  if (IsPondering()) LogLine("-PONDER:");
-  BuildPvText(PvText, IterationDepth);
-  LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
-  if (ShowsThinking()) PrintThinkingLine(v);
+// The line for a finished iteration of the given depth, with the principal
+// variation last built.
+void PrintThinkingLine(int depth, int v) {
+  static char line[sizeof PvText + 256];
+  const std::uint32_t elapsedMs = ClockTicks() - ThinkStartMs;
+  if (UciOutput) {
+    const int hashFull = elapsedMs >= HashFullAfterMs ? HashFullPermille() : -1;
+    const int selDepth = SelDepth > depth ? SelDepth : depth;
+    FormatUciInfo(line, sizeof line, IterationReport{depth, selDepth, v, NodeCount, elapsedMs, hashFull, PvMoves});
+  } else {
+    FormatThinkingLine(line, sizeof line, depth, v, elapsedMs / 10, NodeCount, PvMoves);
+  }
+  PrintLine("%s", line);
+  IterationPrinted = true;
+}
+
+// The log keeps the engine's own record of the deeper iterations and of
+// mates; a UCI interface hears of every iteration.
+void ReportIteration(int v, bool logged) {
+  if (!logged && !UciOutput) return;
+  if (logged && IsPondering()) LogLine("-PONDER:");
+  BuildPv(IterationDepth);
+  if (logged) LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
+  if (ShowsThinking()) PrintThinkingLine(IterationDepth, v);
 }
 
 void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
@@ -132,17 +166,25 @@ void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
   LogLine("-E: DIFFERENT MOVE: %s a: %d b: %d score: %d **************** ", text, window.alpha, window.beta, v);
 }
 
-// The kibitz line tells the opponent of a game; analysis has none.
+// xboard takes the last thinking line before a move for the move's score,
+// depth and time: it repeats the last finished iteration. The kibitz line
+// tells the opponent of a game; analysis has none. A UCI interface has heard
+// every iteration already, and hears the result only if it heard nothing.
 void PrintFinalLines(int bestScore) {
-  BuildPvText(PvText, IterationDepth);
-  if (ShowsThinking()) PrintThinkingLine(bestScore);
-  if (!IsAnalyzing()) PrintLine("tellics kibitz    %d     %.2f     %s\n", IterationDepth, bestScore * 0.01, PvText);
+  const int depth = LastFinishedDepth;
+  if (UciOutput && IterationPrinted) return;
+  BuildPv(depth);
+  if (ShowsThinking()) PrintThinkingLine(depth, bestScore);
+  if (!UciOutput && !IsAnalyzing())
+    PrintLine("tellics kibitz    %d     %.2f     %s\n", depth, bestScore * 0.01, PvMoves);
 }
 
 }  // namespace
 
-int FormatThinkingLine(char* buffer, std::size_t size, int depth, int score, std::uint32_t nodes, const char* pv) {
-  return std::snprintf(buffer, size, "    %d     %.2f     %d     %u  %s\n", depth, score * 0.01, 0, nodes, pv);
+void PrintHeldFinalLines() {
+  if (!FinalLinesHeld) return;
+  FinalLinesHeld = false;
+  PrintFinalLines(HeldScore);
 }
 
 void BuildPvText(char* text, int n) {
@@ -179,19 +221,26 @@ void BuildPvText(char* text, int n) {
 Move Think() {
   Move bestMove = 0;
   int bestScore = 0;
+  ThinkStartMs = ClockTicks();
+  IterationPrinted = false;
+  FinalLinesHeld = false;
   Move draw = CheckDraw(2);
   RootMoves[0].move = draw;
-  if (draw != 0) {
+  if (draw != 0 && !SearchDrawnRoots) {
     RootMoves[0].score = 0;
     return draw;
   }
   NodeCount = 0;
+  SelDepth = 0;
   CheckCount[0] = CheckCount[1] = 0;
   RootMoves[0].move = 0;
   SearchStack[0].listEnd = nullptr;
   IterationDepth = 2;
   SearchWindow window{-MateScore, MateScore};
-  SeedFromTable(window, bestMove, bestScore);
+  if (RootMoveFilterCount == 0) SeedFromTable(window, bestMove, bestScore);
+  // Only iteration 2 always finishes: a deeper first iteration, seeded from
+  // the table, may be stopped before it has.
+  LastFinishedDepth = IterationDepth - 1;
   char fen[128];
   WriteFen(fen);
   LogLine("-FEN:\t%s", fen);
@@ -202,6 +251,7 @@ Move Think() {
     v = RootSearch(window.alpha, window.beta);
     if (v <= window.alpha || v >= window.beta) v = ResolveAspirationFailure(v, window, bestMove, bestScore);
     if (StopRequested()) break;
+    LastFinishedDepth = IterationDepth;
     if (RootMoves[0].move == MoveStalemate) {
       // The result word must reach the caller, which turns it into the
       // stalemate line; the last finished iteration has no move to offer.
@@ -210,7 +260,7 @@ Move Think() {
       break;
     }
     bool mate = MateWithinReach(v);
-    if (IterationDepth >= FirstQuietReport || mate) ReportIteration(v);
+    ReportIteration(v, IterationDepth >= FirstQuietReport || mate);
     bestMove = RootMoves[0].move;
     bestScore = RootMoves[0].score;
     if (mate) {
@@ -221,7 +271,12 @@ Move Think() {
     ++IterationDepth;
   }
   LogRootDiagnostics(bestMove, window, v);
-  if (!IsPondering()) PrintFinalLines(bestScore);
+  if (!IsPondering() || UciOutput) {
+    PrintFinalLines(bestScore);
+  } else {
+    FinalLinesHeld = true;
+    HeldScore = bestScore;
+  }
   RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
   return bestMove;
 }

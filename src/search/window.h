@@ -1,4 +1,4 @@
-// The aspiration windows of iterative deepening and the thinking line.
+// The aspiration windows of iterative deepening.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +22,3 @@ inline SearchWindow FailLowWindow(int v) { return {-8100, v + 1 > -8099 ? v + 1 
 // A fail high opens it upwards only.
 inline SearchWindow FailHighWindow(int v) { return {v - 1, FullWindow.beta}; }
 
-// "    depth     score     time     nodes  pv": scores in pawns, no time kept.
-int FormatThinkingLine(char* buffer, std::size_t size, int depth, int score, std::uint32_t nodes, const char* pv);

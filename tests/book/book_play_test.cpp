@@ -13,7 +13,7 @@ using namespace booktest;
 
 namespace {
 
-const std::string HandshakeOutput = "\nfeature done=0\nfeature setboard=1\nfeature done=1\n";
+const std::string HandshakeOutput = XboardHandshakeOutput();
 
 class BookPlay : public ::testing::Test {
  protected:

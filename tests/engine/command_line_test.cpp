@@ -4,12 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "common/run_velkor.h"
+#include "engine/version.h"
 
 TEST(CommandLine, UnknownWordsAreRefusedWithTheUsage) {
-  for (const char* arguments : {"frobnicate", "--help", "xboard", "PERFT 3"}) {
+  for (const char* arguments : {"frobnicate", "--helpme", "xboard", "PERFT 3", "--version 2"}) {
     const ProgramRun run = RunVelkor(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.output.find("usage: velkor"), std::string::npos) << arguments;
     EXPECT_EQ(run.output.find("feature"), std::string::npos) << arguments;
   }
+}
+
+TEST(CommandLine, VersionAndHelp) {
+  const ProgramRun version = RunVelkor("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, std::string(EngineName) + "\n");
+  const ProgramRun help = RunVelkor("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("usage: velkor", 0), 0u);
+  EXPECT_NE(help.output.find("\"uci\""), std::string::npos);
 }

@@ -198,6 +198,17 @@ TEST_F(Commands, FixedDepthEndsTheSearchUntilLiftedOrANewGame) {
   ASSERT_NE(AwaitMove(), "") << "sd 8 did not end the search";
   EXPECT_EQ(LogLinesWith(engine, "-E: 8:").size(), 1u);
   EXPECT_EQ(LogLinesWith(engine, "-E: 9:").size(), 0u);
+  // The line xboard takes for the move's score and depth is the last finished
+  // iteration's: "ply score time nodes pv", integers and moves only.
+  const std::string last = LastThinkingLineBefore(engine.all, "move ");
+  std::istringstream fields(last);
+  long long depth = 0, score = 0, centiseconds = -1, nodes = 0;
+  std::string firstMove;
+  ASSERT_TRUE(fields >> depth >> score >> centiseconds >> nodes >> firstMove) << last;
+  EXPECT_EQ(depth, 8) << last;
+  EXPECT_GE(centiseconds, 0) << last;
+  EXPECT_GT(nodes, 0) << last;
+  EXPECT_EQ(last.find("NOE"), std::string::npos) << last;
 
   // After "sd 0", and after a new game, the unlimited clock holds again.
   for (const std::vector<std::string>& lift : {std::vector<std::string>{"new", "sd 8", "sd 0"},

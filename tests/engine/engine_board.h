@@ -3,6 +3,7 @@
 // "analyze" starts such a search at once and "exit" ends it.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,16 @@ inline int CountThinkingLines(const std::string& output) {
     start = end + 1;
   }
   return count;
+}
+
+// The last thinking line that comes before the first line starting with
+// prefix (a "move"); "" when there is none.
+inline std::string LastThinkingLineBefore(const std::string& output, const std::string& prefix) {
+  std::istringstream lines(output);
+  std::string last;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) == 0) break;
+    if (IsThinkingLine(line)) last = line;
+  }
+  return last;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/version.h"
+
 struct EngineProcess {
   pid_t pid = -1;
   int toEngine = -1;
@@ -231,6 +233,12 @@ inline int CountKeyLines(const std::vector<std::string>& lines) {
   int count = 0;
   for (const std::string& line : lines) count += IsKeyLine(line);
   return count;
+}
+
+// Everything the xboard handshake prints, up to "feature done=1".
+inline std::string XboardHandshakeOutput() {
+  return std::string("\nfeature done=0\nfeature setboard=1\nfeature myname=\"") + EngineName +
+         "\"\nfeature ping=1\nfeature sigint=0\nfeature done=1\n";
 }
 
 // Handshake as xboard does it, with the words it sends that the engine ignores.

@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string HandshakeOutput = "\nfeature done=0\nfeature setboard=1\nfeature done=1\n";
+const std::string HandshakeOutput = XboardHandshakeOutput();
 // These sessions run where there is no book: every "new" reports that.
 const std::string NewGameOutput = "tellusererror BOOK ERROR!\ntellics kibitz Velkor chess engine\n";
 
@@ -33,8 +33,8 @@ TEST_F(Protocol, HandshakePrintsTheFeatureLinesAndQuitEndsWithCodeZero) {
   EXPECT_EQ(RunSession({"xboard", "protover 2"}), HandshakeOutput);
 }
 
-TEST_F(Protocol, FirstWordOtherThanXboardIsWarnedAbout) {
-  EXPECT_EQ(RunSession({"uci"}),
+TEST_F(Protocol, FirstWordOtherThanXboardOrUciIsWarnedAbout) {
+  EXPECT_EQ(RunSession({"protover"}),
             "Engine works only with xboard protocol ver. 2\n" + HandshakeOutput);
 }
 

@@ -5,7 +5,8 @@
 //
 // Every input starts with a clock that keeps each think short (a fixed 3 ms a
 // move, depth 3); the fuzz bytes may change it, since the end of input ends
-// any think anyway. A writer thread feeds the lines and, while its pacing
+// any think anyway. An input that begins with the line "uci" is a UCI session
+// instead, as it comes: its searches are as long as its "go" lines say. A writer thread feeds the lines and, while its pacing
 // budget lasts, lets a think on the engine's move run out before the next
 // line, so that the engine plays moves, ponders, and is answered while it does.
 //
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -90,9 +92,9 @@ void WriteAll(int pipeEnd, const char* bytes, std::size_t count) {
 
 // Writes the stream line by line, waiting after each until the loop has
 // taken it and the engine is not thinking on its move, then closes the pipe.
-void WriteStream(int pipeEnd, const std::string& text) {
+void WriteStream(int pipeEnd, const std::string& text, std::size_t prologueSize) {
   const auto start = std::chrono::steady_clock::now();
-  std::size_t at = sizeof Prologue - 1;  // the prologue starts no think
+  std::size_t at = prologueSize;  // the prologue starts no think
   WriteAll(pipeEnd, text.data(), at);
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
@@ -128,7 +130,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string text(Prologue);
+  const bool uciSession = size >= 4 && std::memcmp(data, "uci\n", 4) == 0;
+  std::string text(uciSession ? "" : Prologue);
   text.append(reinterpret_cast<const char*>(data), size < MaxInput ? size : MaxInput);
   DropConversions(text);
 
@@ -142,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ForgetGameMoves();
 
   LoopEnded = false;
-  std::thread writer(WriteStream, ends[1], std::cref(text));
+  std::thread writer(WriteStream, ends[1], std::cref(text), uciSession ? 0 : sizeof Prologue - 1);
   CommandLoop();
   LoopEnded = true;
   writer.join();

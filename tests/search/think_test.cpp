@@ -3,6 +3,7 @@
 
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
+#include "search/thinkingoutput.h"
 #include "search/window.h"
 #include "line_match.h"
 #include "search_fixture.h"
@@ -48,20 +49,54 @@ bool IsLegalHere(Move move) {
   return false;
 }
 
-const char* const ThinkingLine = "    [0-9]+     -?[0-9]+\\.[0-9][0-9]     0     [0-9]+  .*";
+// "ply score time nodes pv" with integers only, as xboard reads it.
+const char* const ThinkingLine = "    [0-9]+     -?[0-9]+     [0-9]+     [0-9]+  .*";
 
 TEST(ThinkingLine, ExactFormat) {
   char line[256];
-  FormatThinkingLine(line, sizeof line, 8, 25, 123456, "e2e4 e7e5 ");
-  EXPECT_STREQ(line, "    8     0.25     0     123456  e2e4 e7e5 \n");
+  FormatThinkingLine(line, sizeof line, 8, 25, 314, 123456, "e2e4 e7e5");
+  EXPECT_STREQ(line, "    8     25     314     123456  e2e4 e7e5\n");
+  // Centipawns; a mate in N moves as 100000 + N, being mated in N as
+  // -100000 - N (mated on the board: -100000).
   const struct {
     int score;
     const char* text;
-  } scores[] = {{37, "0.37"}, {8099, "80.99"}, {-25, "-0.25"}, {0, "0.00"}, {-8100, "-81.00"}};
+  } scores[] = {{37, "37"},      {-25, "-25"},     {0, "0"},         {7900, "7900"},       {8099, "100001"},
+                {8097, "100002"}, {-8098, "-100001"}, {-8096, "-100002"}, {-8100, "-100000"}};
   for (const auto& s : scores) {
-    FormatThinkingLine(line, sizeof line, 3, s.score, 7, "");
-    EXPECT_EQ(std::string(line), std::string("    3     ") + s.text + "     0     7  \n");
+    FormatThinkingLine(line, sizeof line, 3, s.score, 0, 7, "");
+    EXPECT_EQ(std::string(line), std::string("    3     ") + s.text + "     0     7  \n") << s.score;
   }
+}
+
+TEST(ThinkingLine, UciInfoLine) {
+  char line[512];
+  FormatUciInfo(line, sizeof line, IterationReport{9, 17, -42, 250000, 500, -1, "e2e4 e7e5"});
+  EXPECT_STREQ(line, "info depth 9 seldepth 17 score cp -42 nodes 250000 nps 500000 time 500 pv e2e4 e7e5\n");
+  FormatUciInfo(line, sizeof line, IterationReport{3, 5, 8097, 70, 0, 12, "h5f7"});
+  EXPECT_STREQ(line, "info depth 3 seldepth 5 score mate 2 nodes 70 nps 70000 hashfull 12 time 0 pv h5f7\n");
+  FormatUciInfo(line, sizeof line, IterationReport{2, 2, -8098, 7, 1, -1, ""});
+  EXPECT_STREQ(line, "info depth 2 seldepth 2 score mate -1 nodes 7 nps 7000 time 1\n");
+}
+
+TEST(ThinkingLine, PrincipalVariationKeepsOnlyMoves) {
+  const struct {
+    const char* pv;
+    const char* moves;
+  } cases[] = {{"e2e4 e7e5 ", "e2e4 e7e5"},
+               {"e1d2 NOE ", "e1d2"},
+               {"h5f7 # ", "h5f7"},
+               {"a7a8q b8a8 1/2 - 1/2 (stalemate)", "a7a8q b8a8"},
+               {"NOE ", ""},
+               {"e2e4 e7e5x d2d4", "e2e4"}};
+  for (const auto& c : cases) {
+    char out[64];
+    PvMovesOnly(out, sizeof out, c.pv);
+    EXPECT_STREQ(out, c.moves) << c.pv;
+  }
+  char small[9];
+  PvMovesOnly(small, sizeof small, "e2e4 e7e5 g1f3");  // only whole moves fit
+  EXPECT_STREQ(small, "e2e4");
 }
 
 TEST(AspirationWindow, OpensOnTheFailingSideThenFully) {
@@ -99,10 +134,11 @@ TEST(Think, FindsMateInOne) {
   EXPECT_EQ(MoveText(result), "h5f7");
   EXPECT_EQ(RootMoves[0].score, 8099);
   ASSERT_EQ(lines.size(), 3u);  // the mate iteration, the final line and the kibitz
-  EXPECT_EQ(lines[0].substr(0, 19), "    2     80.99    ");
+  EXPECT_EQ(lines[0].rfind("    2     100001     ", 0), 0u) << lines[0];
   EXPECT_TRUE(MatchesWholeLine(lines[0], ThinkingLine)) << lines[0];
-  EXPECT_NE(lines[0].find("  h5f7 # "), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[2], "tellics kibitz    2     80.99     h5f7 # ");
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 6), "  h5f7") << lines[0];  // moves only: no "#"
+  EXPECT_EQ(lines[1].substr(0, 20), lines[0].substr(0, 20));  // the final line repeats the mate iteration
+  EXPECT_EQ(lines[2], "tellics kibitz    2     80.99     h5f7");
 }
 
 TEST(Think, MatedAndStalematedRootsReportTheirResult) {
@@ -128,9 +164,9 @@ TEST(Think, QuietPositionReportsFromIterationSeven) {
   EXPECT_EQ(LineDepth(lines[0]), 7);
   EXPECT_EQ(LineDepth(lines[1]), 8);
   EXPECT_EQ(LineDepth(lines[2]), 9);
-  EXPECT_EQ(LineDepth(lines[3]), 10);  // the final line counts one more at the depth limit
+  EXPECT_EQ(LineDepth(lines[3]), 9);  // the final line repeats the last finished iteration
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(MatchesWholeLine(lines[i], ThinkingLine)) << lines[i];
-  EXPECT_EQ(lines[4].rfind("tellics kibitz    10     ", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[4].rfind("tellics kibitz    9     ", 0), 0u) << lines[4];
   EXPECT_TRUE(IsLegalHere(result));
   EXPECT_EQ(RootMoves[0].move, result);
   EXPECT_EQ(FailState, 0);
@@ -143,8 +179,8 @@ TEST(Think, ExactRootEntryStartsAtItsDepthWithinThirty) {
   std::vector<std::string> lines = ThinkAndCapture(9, result);
   // The root probe at depth 9 takes the entry within the window (10, 70).
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "    9     0.40     0     0  e1d2 NOE ");
-  EXPECT_EQ(lines[1], "    10     0.40     0     0  e1d2 NOE ");
+  EXPECT_TRUE(MatchesWholeLine(lines[0], "    9     40     [0-9]+     0  e1d2")) << lines[0];
+  EXPECT_TRUE(MatchesWholeLine(lines[1], "    9     40     [0-9]+     0  e1d2")) << lines[1];
   EXPECT_EQ(MoveText(result), "e1d2");
 }
 
@@ -173,7 +209,7 @@ TEST(Think, StopAfterIterationTwoStillGivesAMove) {
   EXPECT_TRUE(IsLegalHere(result));
   EXPECT_EQ(RootMoves[0].move, result);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(LineDepth(lines[0]), 3);  // iteration 3 was under way
+  EXPECT_EQ(LineDepth(lines[0]), 2);  // iteration 3 was under way: 2 is the last finished
 }
 
 TEST(Think, PonderingPrintsNothing) {
