@@ -36,8 +36,9 @@ inline std::string MakeTempDir() {
   return made ? std::string(made) : std::string();
 }
 
-// Starts the engine in dir (a fresh temporary directory when empty).
-inline bool StartEngineProcess(EngineProcess& engine, std::string dir = "") {
+// Starts the engine in dir (a fresh temporary directory when empty); another
+// program may be named instead of the engine under test.
+inline bool StartEngineProcess(EngineProcess& engine, std::string dir = "", const char* binary = VELKOR_BINARY) {
   engine.dir = dir.empty() ? MakeTempDir() : dir;
   int in[2];
   int out[2];
@@ -52,7 +53,7 @@ inline bool StartEngineProcess(EngineProcess& engine, std::string dir = "") {
     close(out[0]);
     close(out[1]);
     if (chdir(engine.dir.c_str()) != 0) _exit(126);
-    execl(VELKOR_BINARY, VELKOR_BINARY, static_cast<char*>(nullptr));
+    execl(binary, binary, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
