@@ -105,6 +105,17 @@ def info_lines_ok(checks, lines, what):
             checks.expect(unit in ("cp", "mate"), "%s: score cp|mate in %r" % (what, line))
 
 
+def timed_answer(checks, engine, position, go, limit):
+    """A go with a time limit is answered within it."""
+    engine.send(position)
+    start = time.time()
+    engine.send(go)
+    line = engine.until("bestmove", 10)[1]
+    took = time.time() - start
+    check_answer(checks, line, go)
+    checks.expect(took < limit, "%s: answered in %.3f s, within %.1f s" % (go, took, limit))
+
+
 def run(command):
     checks = Checks(command)
     print("== %s" % command)
@@ -123,21 +134,8 @@ def run(command):
     check_answer(checks, line, "go depth 6")
     info_lines_ok(checks, passed, "go depth 6")
 
-    engine.send("position startpos moves d2d4")
-    start = time.time()
-    engine.send("go movetime 300")
-    passed, line = engine.until("bestmove", 10)
-    took = time.time() - start
-    check_answer(checks, line, "go movetime 300")
-    checks.expect(took < 0.4, "go movetime 300: answered in %.3f s" % took)
-
-    engine.send("position startpos")
-    start = time.time()
-    engine.send("go wtime 300 btime 300 winc 0 binc 0")
-    passed, line = engine.until("bestmove", 10)
-    took = time.time() - start
-    check_answer(checks, line, "go wtime 300")
-    checks.expect(took < 0.3, "go wtime 300: answered in %.3f s, within the clock" % took)
+    timed_answer(checks, engine, "position startpos moves d2d4", "go movetime 300", 0.4)
+    timed_answer(checks, engine, "position startpos", "go wtime 300 btime 300 winc 0 binc 0", 0.3)
 
     for end in ("stop", "ponderhit"):
         engine.send("position startpos moves e2e4 e7e5 g1f3")
