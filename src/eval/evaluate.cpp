@@ -292,7 +292,7 @@ int MaterialStage() {
   return material < MaterialStages ? material : MaterialStages - 1;
 }
 
-std::int16_t Evaluate() {
+int EvaluateAllButPawns() {
   const int stage = MaterialStage();
   const int pawns = PawnCount[Black] + PawnCount[White];
   // A lone minor piece cannot mate.
@@ -309,11 +309,15 @@ std::int16_t Evaluate() {
     blackExposure = KingExposure(BlackKingSquare, BlackPawns, WhitePawns, WhiteQueens != 0);
   }
 
-  if (pawns > 0) score += PawnStructureScore(stage);
-
   PieceTally tally = {0, 0, 0, 0};
   score += PieceTerms(stage, pawns, tally);
   score += MaterialImbalance(tally.minors, tally.majors);
   score += KingAttack(tally, whiteExposure, blackExposure);
+  return score;
+}
+
+std::int16_t FinishEvaluation(int allButPawns) {
+  int score = allButPawns;
+  if (PawnCount[Black] + PawnCount[White] > 0) score += PawnStructureScore(MaterialStage());
   return Wrap16(SideToMove == White ? score : -score);
 }

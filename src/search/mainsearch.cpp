@@ -24,6 +24,7 @@ int TryNullMove(PlyRecord* node, int depth, int ply, int beta) {
   int reduction = NullMoveReduction(depth);
   if (!node->listEnd) node->listEnd = ListStart(node);
   MakeNullMove(node);
+  PrefetchBucket(HashKey, SideToMove);
   ++CurrentPly;
   CurrentPly->listEnd = nullptr;
   int v;
@@ -114,6 +115,7 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
     Move move = node->nextMove->move;
     ++NodeCount;
     MakeMove(move, node);
+    PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     int v;
     if (KingLeftInCheck(move, SideToMove ^ 1))

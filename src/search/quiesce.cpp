@@ -50,12 +50,17 @@ int ScoreChild(Move move, int depth, int ply, int alpha, int beta) {
 
 int Quiesce(int depth, int ply, int alpha, int beta) {
   PlyRecord* node = CurrentPly;
+  // The node's bucket is still on its way from memory: the work that does not
+  // depend on it, the check test and most of the standing-pat score, is done
+  // while it comes.
+  PrefetchPawnEntry(PawnKey);
+  FindCheckers(*node);
+  bool inCheck = node->Checkers != 0;
+  int allButPawns = inCheck ? 0 : EvaluateAllButPawns();
   if (ProbeHash(node, depth, alpha, beta)) return node->hashScore;
   Move bestMove = 0;
   int bound = BoundUpper;
   ScoredMove* start = ListStart(node);
-  FindCheckers(*node);
-  bool inCheck = node->Checkers != 0;
   int best;
   if (inCheck) {
     // No standing pat in check: every evasion is searched.
@@ -63,7 +68,7 @@ int Quiesce(int depth, int ply, int alpha, int beta) {
     node->listEnd = MoveGenerators[GenerateEvasions + SideToMove](start, *node);
     best = ScoreIllegal;
   } else {
-    best = StaticScore();
+    best = StaticScore(allButPawns);
     if (best > alpha) {
       if (best >= beta) return best;
       alpha = best;
@@ -78,6 +83,7 @@ int Quiesce(int depth, int ply, int alpha, int beta) {
     SelectHighest(node);
     Move move = node->nextMove->move;
     MakeMove(move, node);
+    PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     int v = ScoreChild(move, depth, ply, alpha, beta);
     --CurrentPly;
