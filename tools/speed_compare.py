@@ -7,6 +7,9 @@ and prints the medians: bench nodes per second, perft time, and the ratios of
 new to old. When Stockfish is installed its perft time from the starting
 position is measured the same way and each build is compared with it.
 
+Times are the CPU time (user and system) of each run rather than the wall
+clock, which other jobs on a shared machine disturb far more.
+
   python3 tools/speed_compare.py OLD_VELKOR NEW_VELKOR [--runs 5] [--bench-depth 10]
 
 Both builds must search the same tree: a bench node total that differs between
@@ -15,30 +18,37 @@ them, or from run to run, is reported and fails the comparison.
 import argparse
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 STOCKFISH_PATHS = ("stockfish", "/usr/games/stockfish")
 
 
-def run_bench(binary, depth, workdir):
-    out = subprocess.run([binary, "bench", str(depth)], cwd=workdir, check=True,
+def timed_run(command, workdir=None, stdin_text=None):
+    """The output of a command and the CPU time it took."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    out = subprocess.run(command, cwd=workdir, input=stdin_text, check=True,
                          capture_output=True, text=True).stdout
-    match = re.search(r"^Bench: (\d+) nodes (\d+) ms (\d+) nps", out, re.M)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    seconds = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return out, seconds
+
+
+def run_bench(binary, depth, workdir):
+    out, seconds = timed_run([binary, "bench", str(depth)], workdir)
+    match = re.search(r"^Bench: (\d+) nodes", out, re.M)
     if not match:
         sys.exit(f"{binary}: no Bench line in its output")
-    return int(match.group(1)), int(match.group(3))
+    nodes = int(match.group(1))
+    return nodes, nodes / seconds
 
 
 def run_perft(binary, depth, workdir):
-    start = time.perf_counter()
-    out = subprocess.run([binary, "perft", str(depth)], cwd=workdir, check=True,
-                         capture_output=True, text=True).stdout
-    elapsed = time.perf_counter() - start
+    out, elapsed = timed_run([binary, "perft", str(depth)], workdir)
     match = re.search(r"^Nodes: (\d+)", out, re.M)
     if not match:
         sys.exit(f"{binary}: no Nodes line in its perft output")
@@ -54,10 +64,7 @@ def find_stockfish():
 
 
 def run_stockfish_perft(stockfish, depth):
-    start = time.perf_counter()
-    out = subprocess.run([stockfish], input=f"go perft {depth}\nquit\n", check=True,
-                         capture_output=True, text=True).stdout
-    elapsed = time.perf_counter() - start
+    out, elapsed = timed_run([stockfish], stdin_text=f"go perft {depth}\nquit\n")
     match = re.search(r"^Nodes searched: (\d+)", out, re.M)
     if not match:
         sys.exit("stockfish: no perft total in its output")
@@ -94,7 +101,7 @@ def main():
                 leaves, seconds = run_perft(binary, args.perft_depth, workdir)
                 perft_totals.add(leaves)
                 perft[name].append(seconds)
-                print(f"run {run} {name}: bench {nodes} nodes {speed} nps, perft {args.perft_depth} "
+                print(f"run {run} {name}: bench {nodes} nodes {speed:.0f} nps, perft {args.perft_depth} "
                       f"{leaves} leaves {seconds:.3f} s", flush=True)
             if stockfish:
                 leaves, seconds = run_stockfish_perft(stockfish, args.perft_depth)

@@ -15,11 +15,17 @@ namespace {
 constexpr Bitboard LightSquares = 0xAA55AA55AA55AA55ULL;
 constexpr Bitboard DarkSquares = ~LightSquares;
 
+// The processor's population count where the build may use it, else a sum
+// of bits in ever wider fields.
 int BitCount(Bitboard set) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(set);
+#else
   set = set - ((set >> 1) & 0x5555555555555555ULL);
   set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
   set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
   return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
+#endif
 }
 
 bool HasTwoOrMore(Bitboard set) { return (set & (set - 1)) != 0; }
