@@ -110,15 +110,17 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   if (!node->listEnd) GenerateNodeMoves(node, inCheck);
   node->nextMove = ListStart(node);
   MarkForOrdering(node);
+  const Bitboard exposing = ExposingSquares(*node);
   for (; node->nextMove < node->listEnd; ++node->nextMove) {
     SelectNextMove(node);
     Move move = node->nextMove->move;
     ++NodeCount;
+    bool mayExposeKing = MoveMayExposeKing(move, exposing);
     MakeMove(move, node);
     PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     int v;
-    if (KingLeftInCheck(move, SideToMove ^ 1))
+    if (mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1))
       v = ScoreIllegal;
     else if (CheckDraw(1))
       v = 0;

@@ -39,8 +39,8 @@ void SelectHighest(PlyRecord* node) {
 bool BareMinorsOnly() { return TotalMaterial < 4 && !WhitePawns && !BlackPawns; }
 
 // The child of a made move, scored from this node's side.
-int ScoreChild(Move move, int depth, int ply, int alpha, int beta) {
-  if (KingLeftInCheck(move, SideToMove ^ 1)) return ScoreIllegal;
+int ScoreChild(Move move, bool mayExposeKing, int depth, int ply, int alpha, int beta) {
+  if (mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1)) return ScoreIllegal;
   if (depth == DeepestQuiesce || ply == LastPly) return -StaticScore();
   if (BareMinorsOnly()) return 0;
   return -Quiesce(depth - 1, ply + 1, -beta, -alpha);
@@ -79,13 +79,15 @@ int Quiesce(int depth, int ply, int alpha, int beta) {
   SaveSnapshot(node);
   node->nextMove = start;
   MarkCaptures(node);
+  const Bitboard exposing = ExposingSquares(*node);
   for (; node->nextMove < node->listEnd; ++node->nextMove) {
     SelectHighest(node);
     Move move = node->nextMove->move;
+    bool mayExposeKing = MoveMayExposeKing(move, exposing);
     MakeMove(move, node);
     PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
-    int v = ScoreChild(move, depth, ply, alpha, beta);
+    int v = ScoreChild(move, mayExposeKing, depth, ply, alpha, beta);
     --CurrentPly;
     UnmakeMove(move, node);
     node->nextMove->score = static_cast<std::int16_t>(v);
