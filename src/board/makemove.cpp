@@ -261,6 +261,17 @@ constexpr CastleLayout CastleLayouts[4] = {
 
 }  // namespace
 
+std::uint64_t ExpectedKey(Move move) {
+  const int f = MoveFrom(move);
+  const int t = MoveTo(move);
+  const Piece p = Board[f];
+  const Piece c = Board[t];
+  std::uint64_t key = HashKey ^ Zobrist[p][f] ^ Zobrist[p][t];
+  if (c != Empty) key ^= Zobrist[c][t];
+  if (EpSquare != 0) key ^= Zobrist[0][EpSquare];
+  return key;
+}
+
 bool MakeMove(Move move, PlyRecord* ply) {
   const int f = MoveFrom(move);
   const int t = MoveTo(move);

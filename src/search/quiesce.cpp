@@ -29,11 +29,24 @@ void MarkCaptures(PlyRecord* node) {
   }
 }
 
-void SelectHighest(PlyRecord* node) {
-  ScoredMove* best = node->nextMove;
-  for (ScoredMove* entry = best + 1; entry < node->listEnd; ++entry)
+// Swaps the highest score of the entries from first on (the first of equal
+// scores) to first.
+void SelectHighest(ScoredMove* first, const ScoredMove* end) {
+  ScoredMove* best = first;
+  for (ScoredMove* entry = best + 1; entry < end; ++entry)
     if (entry->score > best->score) best = entry;
-  std::swap(*best, *node->nextMove);
+  std::swap(*best, *first);
+}
+
+// Chooses the next move to search among the entries from `first` on, and
+// fetches the bucket of the position after it. The scores of the moves not yet
+// searched stay as they are while a move is searched, so the move after it is
+// chosen before that search starts, and its bucket comes from memory
+// meanwhile.
+void ChooseAndFetch(ScoredMove* first, ScoredMove* end) {
+  if (first >= end) return;
+  SelectHighest(first, end);
+  PrefetchBucket(ExpectedKey(first->move), SideToMove ^ 1);
 }
 
 bool BareMinorsOnly() { return TotalMaterial < 4 && !WhitePawns && !BlackPawns; }
@@ -80,8 +93,9 @@ int Quiesce(int depth, int ply, int alpha, int beta) {
   node->nextMove = start;
   MarkCaptures(node);
   const Bitboard exposing = ExposingSquares(*node);
+  ChooseAndFetch(start, node->listEnd);
   for (; node->nextMove < node->listEnd; ++node->nextMove) {
-    SelectHighest(node);
+    ChooseAndFetch(node->nextMove + 1, node->listEnd);
     Move move = node->nextMove->move;
     bool mayExposeKing = MoveMayExposeKing(move, exposing);
     MakeMove(move, node);
