@@ -24,7 +24,6 @@ int TryNullMove(PlyRecord* node, int depth, int ply, int beta) {
   int reduction = NullMoveReduction(depth);
   if (!node->listEnd) node->listEnd = ListStart(node);
   MakeNullMove(node);
-  PrefetchBucket(HashKey, SideToMove);
   ++CurrentPly;
   CurrentPly->listEnd = nullptr;
   int v;
@@ -92,6 +91,8 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   // A line that has filled the move buffer or the search stack goes on as a
   // quiescence search, which evaluates where even its captures would not fit.
   if (ply >= LastPly || !RoomForMoves(ListStart(node))) return Quiesce(0, ply, alpha, beta);
+  // The null move's bucket comes from memory while this node's own is probed.
+  if (allowNull) PrefetchBucket(NullMoveKey(), SideToMove ^ 1);
   if (ProbeHash(node, depth, alpha, beta) && RepetitionRisk(node->hashMove) == 0) return node->hashScore;
   int best = ScoreIllegal;
   int bound = BoundUpper;
@@ -114,6 +115,7 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   for (; node->nextMove < node->listEnd; ++node->nextMove) {
     SelectNextMove(node);
     Move move = node->nextMove->move;
+    if (Move following = SelectFollowingMove(node)) PrefetchBucket(ExpectedKey(following), SideToMove ^ 1);
     ++NodeCount;
     bool mayExposeKing = MoveMayExposeKing(move, exposing);
     MakeMove(move, node);
