@@ -94,6 +94,8 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   // The null move's bucket comes from memory while this node's own is probed.
   if (allowNull) PrefetchBucket(NullMoveKey(), SideToMove ^ 1);
   if (ProbeHash(node, depth, alpha, beta) && RepetitionRisk(node->hashMove) == 0) return node->hashScore;
+  // The hash move is searched first, as a rule.
+  if (node->hashMove) PrefetchBucket(ExpectedKey(node->hashMove), SideToMove ^ 1);
   int best = ScoreIllegal;
   int bound = BoundUpper;
   int ext = 0;
