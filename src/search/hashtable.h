@@ -34,10 +34,11 @@ inline HashBucket& BucketOf(std::uint64_t key, int side) {
   return HashTable[(std::size_t(side) << HashTableBits) | (key & ((std::size_t(1) << HashTableBits) - 1))];
 }
 
-// A bucket lies far out in memory. The searches ask for the bucket of a
-// position as soon as its key is known (right after making the move), so that
-// it is on its way while the legality and draw tests run; a bucket may cross a
-// cache line, so both of its ends are fetched.
+// A bucket lies far out in memory, and a probe waits for it longer than for
+// anything else in a node. The searches ask for a bucket as soon as they can
+// tell its key: for the move they will search next (with the key the move is
+// expected to give), for the null move, and right after making a move. A
+// bucket may cross a cache line, so both of its ends are fetched.
 inline void PrefetchBucket(std::uint64_t key, int side) {
   const char* bucket = reinterpret_cast<const char*>(&BucketOf(key, side));
   __builtin_prefetch(bucket);
