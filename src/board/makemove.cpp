@@ -41,79 +41,84 @@ inline void SetRotated(int sq) {
   OccupiedA8H1 |= BitA8H1[sq];
 }
 
-// The piece move shared by kinds 0 and 1.
+// Leaving a corner, a rook gives up the castling right on its side.
+inline void RookLeaves(Piece rook, int f) {
+  if (rook == WhiteRook) {
+    if (f == 56) ClearRightWithKey(CastleRightWhiteLong, ZobristCastleWhiteLong);
+    if (f == 63) ClearRightWithKey(CastleRightWhiteShort, ZobristCastleWhiteShort);
+  } else if (rook == BlackRook) {
+    if (f == 0) ClearRightWithKey(CastleRightBlackLong, ZobristCastleBlackLong);
+    if (f == 7) ClearRightWithKey(CastleRightBlackShort, ZobristCastleBlackShort);
+  }
+}
+
+// A pawn move resets the fifty-move count, changes the pawn key, and a double
+// step opens the square it passed over to an en-passant capture.
+inline void PawnMoved(Piece pawn, int f, int t, HistoryEntry* entry) {
+  entry->halfmoveClock = 0;
+  const bool white = pawn == WhitePawn;
+  if (white ? f == t + 16 : f == t - 16) {
+    const int passed = white ? t + 8 : t - 8;
+    EpSquare = static_cast<std::uint8_t>(passed);
+    ToggleKey(Zobrist[0][passed]);
+    TogglePawnKey(Zobrist[0][passed]);
+  }
+  TogglePawnKey(Zobrist[pawn][f] ^ Zobrist[pawn][t]);
+}
+
+// The king has no set of its own; it gives up both castling rights.
+inline void KingMoved(Piece king, int f, int t) {
+  ToggleKey(Zobrist[king][f] ^ Zobrist[king][t]);
+  if (king == WhiteKing) {
+    KingSquare[White] = static_cast<std::uint8_t>(t);
+    ClearRightWithKey(CastleRightWhiteShort, ZobristCastleWhiteShort);
+    ClearRightWithKey(CastleRightWhiteLong, ZobristCastleWhiteLong);
+  } else {
+    KingSquare[Black] = static_cast<std::uint8_t>(t);
+    ClearRightWithKey(CastleRightBlackShort, ZobristCastleBlackShort);
+    ClearRightWithKey(CastleRightBlackLong, ZobristCastleBlackLong);
+  }
+}
+
+// The piece move shared by kinds 0 and 1. The board squares are written last:
+// a byte store may alias any global, and the compiler would read them again.
 inline void MovePiece(int f, int t, int us, PlyRecord* ply, HistoryEntry* entry) {
   ToggleRotated(f);
   const Bitboard m = SquareBit[f] | SquareBit[t];
   const Piece p = Board[f];
-  switch (p) {
-    case WhitePawn:
-      entry->halfmoveClock = 0;
-      ply->moverSet = WhitePawns;
-      WhitePawns ^= m;
-      if (f == t + 16) {
-        EpSquare = static_cast<std::uint8_t>(t + 8);
-        ToggleKey(Zobrist[0][t + 8]);
-        TogglePawnKey(Zobrist[0][t + 8]);
-      }
-      ToggleKey(Zobrist[WhitePawn][f] ^ Zobrist[WhitePawn][t]);
-      TogglePawnKey(Zobrist[WhitePawn][f] ^ Zobrist[WhitePawn][t]);
-      break;
-    case BlackPawn:
-      entry->halfmoveClock = 0;
-      ply->moverSet = BlackPawns;
-      BlackPawns ^= m;
-      if (f == t - 16) {
-        EpSquare = static_cast<std::uint8_t>(t - 8);
-        ToggleKey(Zobrist[0][t - 8]);
-        TogglePawnKey(Zobrist[0][t - 8]);
-      }
-      ToggleKey(Zobrist[BlackPawn][f] ^ Zobrist[BlackPawn][t]);
-      TogglePawnKey(Zobrist[BlackPawn][f] ^ Zobrist[BlackPawn][t]);
-      break;
-    case WhiteKnight:
-    case BlackKnight:
-    case WhiteBishop:
-    case BlackBishop:
-    case WhiteQueen:
-    case BlackQueen:
-      ply->moverSet = PieceBitboard[p];
-      PieceBitboard[p] ^= m;
-      ToggleKey(Zobrist[p][f] ^ Zobrist[p][t]);
-      break;
-    case WhiteRook:
-      ply->moverSet = WhiteRooks;
-      WhiteRooks ^= m;
-      ToggleKey(Zobrist[WhiteRook][f] ^ Zobrist[WhiteRook][t]);
-      if (f == 56) ClearRightWithKey(CastleRightWhiteLong, ZobristCastleWhiteLong);
-      if (f == 63) ClearRightWithKey(CastleRightWhiteShort, ZobristCastleWhiteShort);
-      break;
-    case BlackRook:
-      ply->moverSet = BlackRooks;
-      BlackRooks ^= m;
-      ToggleKey(Zobrist[BlackRook][f] ^ Zobrist[BlackRook][t]);
-      if (f == 0) ClearRightWithKey(CastleRightBlackLong, ZobristCastleBlackLong);
-      if (f == 7) ClearRightWithKey(CastleRightBlackShort, ZobristCastleBlackShort);
-      break;
-    case WhiteKing:
-      KingSquare[White] = static_cast<std::uint8_t>(t);
-      ToggleKey(Zobrist[WhiteKing][f] ^ Zobrist[WhiteKing][t]);
-      ClearRightWithKey(CastleRightWhiteShort, ZobristCastleWhiteShort);
-      ClearRightWithKey(CastleRightWhiteLong, ZobristCastleWhiteLong);
-      break;
-    case BlackKing:
-      KingSquare[Black] = static_cast<std::uint8_t>(t);
-      ToggleKey(Zobrist[BlackKing][f] ^ Zobrist[BlackKing][t]);
-      ClearRightWithKey(CastleRightBlackShort, ZobristCastleBlackShort);
-      ClearRightWithKey(CastleRightBlackLong, ZobristCastleBlackLong);
-      break;
-    default:  // no piece on f: the caller broke the contract; touch no set
-      break;
+  if (p >= WhiteKing) {
+    KingMoved(p, f, t);
+  } else if (p != Empty) {  // no piece on f: the caller broke the contract; touch no set
+    ply->moverSet = PieceBitboard[p];
+    PieceBitboard[p] ^= m;
+    ToggleKey(Zobrist[p][f] ^ Zobrist[p][t]);
+    if (IsPawn(p))
+      PawnMoved(p, f, t, entry);
+    else if (Castling != 0)
+      RookLeaves(p, f);
   }
-  Board[t] = Board[f];
-  Board[f] = Empty;
   PieceBitboard[11 + us] ^= m;
   Occupied = BlackPieces | WhitePieces;
+  Board[t] = p;
+  Board[f] = Empty;
+}
+
+// The capture of kind 1: the victim leaves its sets and the counters.
+inline void TakePiece(int t, int them, PlyRecord* ply) {
+  const Piece c = Board[t];
+  ply->captured = c;
+  ply->materialChange = static_cast<std::int8_t>(-MaterialValue[c]);
+  TotalMaterial = static_cast<std::uint8_t>(TotalMaterial + ply->materialChange);
+  PieceBitboard[c] ^= SquareBit[t];
+  if (IsPawn(c)) {
+    --PawnCount[them];
+    TogglePawnKey(Zobrist[c][t]);
+  } else {
+    PieceMaterial[them] = static_cast<std::uint8_t>(PieceMaterial[them] + ply->materialChange);
+  }
+  PieceBitboard[11 + them] ^= SquareBit[t];
+  ToggleKey(Zobrist[c][t]);
+  ClearCornerRight(t);
 }
 
 // Castling: the king's and the rook's squares, all fixed by the kind.
@@ -140,52 +145,11 @@ constexpr CastleLayout CastleLayouts[4] = {
      ZobristCastleWhiteShort},
 };
 
-}  // namespace
-
-bool MakeMove(Move move, PlyRecord* ply) {
-  const int f = MoveFrom(move);
-  const int t = MoveTo(move);
-  const int us = SideToMove;
+// En passant, promotions and castling. False for a kind-3 word. Kept out of
+// line, so that the common kinds do not pay for its registers.
+[[gnu::noinline]] bool MakeOtherKind(int kind, int f, int t, int us, PlyRecord* ply, HistoryEntry* entry) {
   const int them = us ^ 1;
-
-  // Prologue.
-  HistoryTop->move = move;
-  HistoryEntry* const previous = HistoryTop;
-  HistoryEntry* const entry = ++HistoryTop;
-  if (EpSquare != 0) {
-    ToggleKey(Zobrist[0][EpSquare]);
-    TogglePawnKey(Zobrist[0][EpSquare]);
-    EpSquare = 0;
-  }
-
-  const int kind = MoveKindOf(move);
   switch (kind) {
-    case Quiet:
-      SetRotated(t);
-      entry->halfmoveClock = static_cast<std::uint16_t>(previous->halfmoveClock + 1);
-      MovePiece(f, t, us, ply, entry);
-      break;
-
-    case Capture: {
-      const Piece c = Board[t];
-      ply->captured = c;
-      ply->materialChange = static_cast<std::int8_t>(-MaterialValue[c]);
-      TotalMaterial = static_cast<std::uint8_t>(TotalMaterial + ply->materialChange);
-      PieceBitboard[c] ^= SquareBit[t];
-      if (IsPawn(c)) {
-        --PawnCount[them];
-        TogglePawnKey(Zobrist[c][t]);
-      } else {
-        PieceMaterial[them] = static_cast<std::uint8_t>(PieceMaterial[them] + ply->materialChange);
-      }
-      PieceBitboard[11 + them] ^= SquareBit[t];
-      ToggleKey(Zobrist[c][t]);
-      ClearCornerRight(t);
-      entry->halfmoveClock = 0;
-      MovePiece(f, t, us, ply, entry);
-      break;
-    }
-
     case EnPassant: {
       const Piece pawn = Board[f];
       ply->moverSet = PieceBitboard[pawn];
@@ -290,6 +254,51 @@ bool MakeMove(Move move, PlyRecord* ply) {
       entry->halfmoveClock = 0;
       break;
     }
+  }
+
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t ExpectedKey(Move move) {
+  const int f = MoveFrom(move);
+  const int t = MoveTo(move);
+  const Piece p = Board[f];
+  const Piece c = Board[t];
+  std::uint64_t key = HashKey ^ Zobrist[p][f] ^ Zobrist[p][t];
+  if (c != Empty) key ^= Zobrist[c][t];
+  if (EpSquare != 0) key ^= Zobrist[0][EpSquare];
+  return key;
+}
+
+bool MakeMove(Move move, PlyRecord* ply) {
+  const int f = MoveFrom(move);
+  const int t = MoveTo(move);
+  const int us = SideToMove;
+
+  // Prologue.
+  HistoryTop->move = move;
+  HistoryEntry* const previous = HistoryTop;
+  HistoryEntry* const entry = ++HistoryTop;
+  if (EpSquare != 0) {
+    ToggleKey(Zobrist[0][EpSquare]);
+    TogglePawnKey(Zobrist[0][EpSquare]);
+    EpSquare = 0;
+  }
+
+  // Quiet moves and captures, by far the most, take the short way.
+  const int kind = MoveKindOf(move);
+  if (kind == Quiet) {
+    SetRotated(t);
+    entry->halfmoveClock = static_cast<std::uint16_t>(previous->halfmoveClock + 1);
+    MovePiece(f, t, us, ply, entry);
+  } else if (kind == Capture) {
+    TakePiece(t, us ^ 1, ply);
+    entry->halfmoveClock = 0;
+    MovePiece(f, t, us, ply, entry);
+  } else if (!MakeOtherKind(kind, f, t, us, ply, entry)) {
+    return false;
   }
 
   // Epilogue.

@@ -5,6 +5,12 @@
 
 // Returns false (and leaves the Position as far as it went) for a kind-3 word.
 bool MakeMove(Move move, PlyRecord* ply);
+
+// The key of the position after a quiet move or a capture, as far as it shows
+// before the move is made: without the castling rights it may cost and the
+// en-passant square a double step opens. Good enough to fetch the position's
+// table bucket ahead of time, never to look anything up.
+std::uint64_t ExpectedKey(Move move);
 bool UnmakeMove(Move move, PlyRecord* ply);
 // Plays a move of the game. Returns false and changes nothing when
 // the move is 0, when no valid position is set up (PositionValid), or when

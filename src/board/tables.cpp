@@ -28,8 +28,7 @@ Bitboard EpMaskA1H8[64];
 Bitboard EpMaskA8H1[64];
 
 // Constant data: 64 - start - length of the square's diagonal in the rotated
-// rotated layouts, and 2^length - 1. Row of a8 first. BitScanTable: the
-// square of the lowest set bit at each index the bit scan computes.
+// rotated layouts, and 2^length - 1. Row of a8 first.
 const std::uint8_t ShiftA1H8[64] = {
     63, 61, 58, 54, 49, 43, 36, 28,
     61, 58, 54, 49, 43, 36, 28, 21,
@@ -72,17 +71,6 @@ const std::uint8_t MaskA8H1[64] = {
       7,  15,  31,  63, 127, 255, 127,  63,
       3,   7,  15,  31,  63, 127, 255, 127,
       1,   3,   7,  15,  31,  63, 127, 255,
-};
-
-const int BitScanTable[64] = {
-    63, 32, 59, 30,  3, 48, 51, 29,
-     2, 38, 12, 53,  7, 43, 41, 28,
-     1, 33, 60,  9, 11, 39, 21, 44,
-     6, 34, 61, 19, 16, 35, 62, 27,
-     0, 31,  4, 58, 57, 13,  8, 56,
-    47, 10, 50, 22, 55, 20, 17, 46,
-    37,  5, 14, 49, 52, 23, 54, 18,
-    42, 15, 24, 40, 45, 25, 26, 36,
 };
 
 namespace {

@@ -34,7 +34,6 @@ extern const std::uint8_t ShiftA1H8[64];
 extern const std::uint8_t ShiftA8H1[64];
 extern const std::uint8_t MaskA1H8[64];
 extern const std::uint8_t MaskA8H1[64];
-extern const int BitScanTable[64];
 
 void InitTables();
 
@@ -43,12 +42,8 @@ Bitboard RotateA1H8(Bitboard bb);
 Bitboard RotateA8H1(Bitboard bb);
 
 // The square of the lowest set bit: the highest-numbered square, nearest h1.
-inline int FirstSquare(Bitboard bb) {
-  Bitboard lowest = bb & (0 - bb);
-  Bitboard below = lowest - 1;
-  std::uint32_t folded = static_cast<std::uint32_t>(below >> 32) ^ static_cast<std::uint32_t>(below);
-  return BitScanTable[(folded * 0x78291ACFu) >> 26];
-}
+// Square sq is bit 63 - sq, and the processor counts the trailing zeros.
+inline int FirstSquare(Bitboard bb) { return 63 - __builtin_ctzll(bb); }
 
 // Sliding attacks with the current occupancy.
 inline Bitboard RookAttacksFrom(int sq) {

@@ -14,52 +14,24 @@ inline void RestoreMover(int f, int t, int us, const PlyRecord* ply) {
   Board[f] = Board[t];
 }
 
-}  // namespace
+// The victim of kind 1 back in its sets and counters.
+inline void PutBackVictim(int t, int them, const PlyRecord* ply) {
+  const Piece c = ply->captured;
+  TotalMaterial = static_cast<std::uint8_t>(TotalMaterial - ply->materialChange);
+  if (IsPawn(c)) {
+    ++PawnCount[them];
+  } else {
+    PieceMaterial[them] = static_cast<std::uint8_t>(PieceMaterial[them] - ply->materialChange);
+  }
+  PieceBitboard[c] |= SquareBit[t];
+  PieceBitboard[11 + them] |= SquareBit[t];
+}
 
-bool UnmakeMove(Move move, PlyRecord* ply) {
-  const int f = MoveFrom(move);
-  const int t = MoveTo(move);
-
-  // 1. It is the mover's turn again.
-  SideToMove ^= 1;
-  const int us = SideToMove;
+// En passant, promotions and castling. False for a kind-3 word. Kept out of
+// line, so that the common kinds do not pay for its registers.
+[[gnu::noinline]] bool UnmakeOtherKind(int kind, int f, int t, int us, const PlyRecord* ply) {
   const int them = us ^ 1;
-
-  // 2. Plain copies.
-  OccupiedR90 = ply->savedR90;
-  OccupiedA1H8 = ply->savedA1H8;
-  OccupiedA8H1 = ply->savedA8H1;
-  Occupied = ply->savedOccupied;
-  PieceBitboard[11 + us] = ply->savedOwnPieces;
-  EpSquare = ply->savedEp;
-  HashKey = ply->savedKey;
-  PawnKey = ply->savedPawnKey;
-
-  // 3. Repairs by kind.
-  const int kind = MoveKindOf(move);
   switch (kind) {
-    case Quiet:
-      Castling = ply->savedCastling;
-      RestoreMover(f, t, us, ply);
-      Board[t] = Empty;
-      break;
-
-    case Capture: {
-      const Piece c = ply->captured;
-      Castling = ply->savedCastling;
-      TotalMaterial = static_cast<std::uint8_t>(TotalMaterial - ply->materialChange);
-      if (IsPawn(c)) {
-        ++PawnCount[them];
-      } else {
-        PieceMaterial[them] = static_cast<std::uint8_t>(PieceMaterial[them] - ply->materialChange);
-      }
-      PieceBitboard[c] |= SquareBit[t];
-      PieceBitboard[11 + them] |= SquareBit[t];
-      RestoreMover(f, t, us, ply);
-      Board[t] = c;
-      break;
-    }
-
     case EnPassant: {
       Board[f] = Board[t];
       Board[t] = Empty;
@@ -74,7 +46,7 @@ bool UnmakeMove(Move move, PlyRecord* ply) {
     }
 
     case Special:
-      return false;  // not a move: steps 1 and 2 have run
+      return false;
 
     case PromoQueen:
     case PromoKnight:
@@ -157,6 +129,44 @@ bool UnmakeMove(Move move, PlyRecord* ply) {
       Board[60] = WhiteKing;
       WhiteRooks ^= SquareBit[56] | SquareBit[59];
       break;
+  }
+
+  return true;
+}
+
+}  // namespace
+
+bool UnmakeMove(Move move, PlyRecord* ply) {
+  const int f = MoveFrom(move);
+  const int t = MoveTo(move);
+
+  // 1. It is the mover's turn again.
+  SideToMove ^= 1;
+  const int us = SideToMove;
+
+  // 2. Plain copies.
+  OccupiedR90 = ply->savedR90;
+  OccupiedA1H8 = ply->savedA1H8;
+  OccupiedA8H1 = ply->savedA8H1;
+  Occupied = ply->savedOccupied;
+  PieceBitboard[11 + us] = ply->savedOwnPieces;
+  EpSquare = ply->savedEp;
+  HashKey = ply->savedKey;
+  PawnKey = ply->savedPawnKey;
+
+  // 3. Repairs by kind; quiet moves and captures take the short way.
+  const int kind = MoveKindOf(move);
+  if (kind == Quiet) {
+    Castling = ply->savedCastling;
+    RestoreMover(f, t, us, ply);
+    Board[t] = Empty;
+  } else if (kind == Capture) {
+    Castling = ply->savedCastling;
+    PutBackVictim(t, us ^ 1, ply);
+    RestoreMover(f, t, us, ply);
+    Board[t] = ply->captured;
+  } else if (!UnmakeOtherKind(kind, f, t, us, ply)) {
+    return false;  // not a move: steps 1 and 2 have run
   }
 
   // 4.

@@ -15,11 +15,17 @@ namespace {
 constexpr Bitboard LightSquares = 0xAA55AA55AA55AA55ULL;
 constexpr Bitboard DarkSquares = ~LightSquares;
 
+// The processor's population count where the build may use it, else a sum
+// of bits in ever wider fields.
 int BitCount(Bitboard set) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(set);
+#else
   set = set - ((set >> 1) & 0x5555555555555555ULL);
   set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
   set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
   return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
+#endif
 }
 
 bool HasTwoOrMore(Bitboard set) { return (set & (set - 1)) != 0; }
@@ -292,7 +298,7 @@ int MaterialStage() {
   return material < MaterialStages ? material : MaterialStages - 1;
 }
 
-std::int16_t Evaluate() {
+int EvaluateAllButPawns() {
   const int stage = MaterialStage();
   const int pawns = PawnCount[Black] + PawnCount[White];
   // A lone minor piece cannot mate.
@@ -309,11 +315,15 @@ std::int16_t Evaluate() {
     blackExposure = KingExposure(BlackKingSquare, BlackPawns, WhitePawns, WhiteQueens != 0);
   }
 
-  if (pawns > 0) score += PawnStructureScore(stage);
-
   PieceTally tally = {0, 0, 0, 0};
   score += PieceTerms(stage, pawns, tally);
   score += MaterialImbalance(tally.minors, tally.majors);
   score += KingAttack(tally, whiteExposure, blackExposure);
+  return score;
+}
+
+std::int16_t FinishEvaluation(int allButPawns) {
+  int score = allButPawns;
+  if (PawnCount[Black] + PawnCount[White] > 0) score += PawnStructureScore(MaterialStage());
   return Wrap16(SideToMove == White ? score : -score);
 }

@@ -34,6 +34,9 @@ extern std::uint8_t SquareDistance[64][64];
 inline constexpr int PawnCacheSize = 1 << 20;
 extern std::uint32_t PawnCache[PawnCacheSize];
 
+// The cache entry of a pawn key, fetched ahead of its use.
+inline void PrefetchPawnEntry(std::uint32_t pawnKey) { __builtin_prefetch(&PawnCache[pawnKey & (PawnCacheSize - 1)]); }
+
 // Scores are 16-bit values: every sum wraps around in two's complement.
 inline std::int16_t Wrap16(int value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
@@ -41,7 +44,17 @@ inline std::int16_t Wrap16(int value) {
 
 void InitEvalTables();
 void ClearPawnCache();
-std::int16_t Evaluate();
+
+// The evaluation comes in two steps. The first, everything but the pawn
+// structure, reads the position alone and may run ahead of need (the
+// quiescence search runs it while the node's table bucket is on its way from
+// memory). The second adds the pawn structure and turns the sum to the side
+// to move; it goes through PawnCache, whose contents, rare key collisions
+// included, depend on which positions were evaluated, so it runs only where
+// the score is used.
+int EvaluateAllButPawns();  // White's view
+std::int16_t FinishEvaluation(int allButPawns);
+inline std::int16_t Evaluate() { return FinishEvaluation(EvaluateAllButPawns()); }
 
 // The game-stage index into PstByMaterial for the current position: normally
 // TotalMaterial, but never beyond the last stage, also when a set-up position

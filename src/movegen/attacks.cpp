@@ -149,6 +149,17 @@ void FindCheckers(CheckInfo& info) {
     FindCheckersOnBlackKing(info);
 }
 
+Bitboard ExposingSquares(const CheckInfo& info) {
+  if (info.Checkers) return ~Bitboard(0);
+  const int king = KingSquare[SideToMove];
+  const Bitboard enemyRooksQueens = SideToMove == White ? BlackRooks | BlackQueens : WhiteRooks | WhiteQueens;
+  const Bitboard enemyBishopsQueens = SideToMove == White ? BlackBishops | BlackQueens : WhiteBishops | WhiteQueens;
+  Bitboard squares = SquareBit[king];
+  if (RookEmpty[king] & enemyRooksQueens) squares |= RookAttacksFrom(king);
+  if (BishopEmpty[king] & enemyBishopsQueens) squares |= BishopAttacksFrom(king);
+  return squares;
+}
+
 bool WhiteCastlePathAttacked(Move m) {
   if (MoveKindOf(m) == CastleWhiteShort)
     return BlackAttacksSquare(E1) || BlackAttacksSquare(F1) || (SquareBit[BlackKingSquare] & NearWhiteShortCastle);

@@ -1,8 +1,9 @@
-// Perft walks the whole legal move tree exactly the way the search does it:
-// generate pseudo-legal moves (evasions when in check), make each, drop it if
+// Perft walks the whole legal move tree the way the search does it: generate
+// pseudo-legal moves (evasions when in check), make each, drop it if
 // KingLeftInCheck objects, recurse, unmake. Counting the leaves and comparing
 // with the published totals checks generators, make/unmake and the check test
-// together.
+// together. The moves of the last ply are only counted, and made only where
+// the check test needs the position after them.
 
 #include "movegen/perft.h"
 
@@ -38,15 +39,31 @@ ScoredMove* GenerateCandidates(PlyRecord* ply, ScoredMove* list) {
   return MoveGenerators[kind + SideToMove](list, *ply);
 }
 
+// A move that cannot expose its own king is legal without being made; on the
+// last ply only the others are made, to ask KingLeftInCheck.
+bool IsLegal(PlyRecord* ply, Move move, Bitboard exposing, int mover) {
+  if (!MoveMayExposeKing(move, exposing)) return true;
+  MakeMove(move, ply);
+  const bool legal = !KingLeftInCheck(move, mover);
+  UnmakeMove(move, ply);
+  return legal;
+}
+
 std::uint64_t CountLeaves(PlyRecord* ply, ScoredMove* list, int depth) {
   ScoredMove* const end = GenerateCandidates(ply, list);
   SaveSnapshot(ply);
   const int mover = SideToMove;
+  const Bitboard exposing = ExposingSquares(*ply);
   std::uint64_t leaves = 0;
+  if (depth == 1) {
+    for (const ScoredMove* entry = list; entry != end; ++entry) leaves += IsLegal(ply, entry->move, exposing, mover);
+    return leaves;
+  }
   for (const ScoredMove* entry = list; entry != end; ++entry) {
     const Move move = entry->move;
+    const bool mayExposeKing = MoveMayExposeKing(move, exposing);
     MakeMove(move, ply);
-    if (!KingLeftInCheck(move, mover)) leaves += depth > 1 ? CountLeaves(ply + 1, end, depth - 1) : 1;
+    if (!mayExposeKing || !KingLeftInCheck(move, mover)) leaves += CountLeaves(ply + 1, end, depth - 1);
     UnmakeMove(move, ply);
   }
   return leaves;

@@ -1,13 +1,15 @@
 #include "search/hashtable.h"
 
 #include <atomic>
+#include <sys/mman.h>
+
 #include <cstring>
 
 #include "board/position.h"
 #include "engine/enginethread.h"
 #include "search/search.h"
 
-HashBucket HashTable[HashBucketCount];
+alignas(HashTableAlignment) HashBucket HashTable[HashBucketCount];
 std::uint16_t HashGeneration = 1;
 
 namespace {
@@ -16,16 +18,26 @@ namespace {
 // the first clear or the first store the table is still all zero.
 bool TableUntouched = true;
 
+// Large pages are a request, not a promise: where the system refuses them the
+// table simply stays on ordinary pages.
+bool AdviseLargePages() {
+#ifdef MADV_HUGEPAGE
+  madvise(HashTable, sizeof HashTable, MADV_HUGEPAGE);
+#endif
+  return true;
+}
+
+// The advice has to precede the first touch of the pages, so it is given when
+// the program starts.
+const bool LargePagesAdvised = AdviseLargePages();
+
 // The low 21 bits of the key choose the bucket, so only bits 21-31 of the low
 // half need comparing; bits 16-20 are stored only because the move takes the
 // rest of the word.
 constexpr std::uint32_t KeyCheckMask = 0xFFE00000u;
 constexpr std::uint32_t StoredKeyMask = 0xFFFF0000u;
 
-HashBucket& CurrentBucket() {
-  std::size_t index = (std::size_t(SideToMove) << HashTableBits) | (HashKey & ((1u << HashTableBits) - 1));
-  return HashTable[index];
-}
+HashBucket& CurrentBucket() { return BucketOf(HashKey, SideToMove); }
 
 bool Matches(const HashEntry& entry) {
   std::uint32_t low = static_cast<std::uint32_t>(HashKey);

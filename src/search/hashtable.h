@@ -22,8 +22,28 @@ struct HashBucket {
 #endif
 inline constexpr int HashTableBits = VELKOR_HASH_TABLE_BITS;
 inline constexpr std::size_t HashBucketCount = std::size_t(2) << HashTableBits;
-extern HashBucket HashTable[HashBucketCount];
+// The table starts on a 2 MB boundary, so that the system can back it with
+// large pages: a probe then rarely misses the address-translation cache.
+inline constexpr std::size_t HashTableAlignment = std::size_t(1) << 21;
+alignas(HashTableAlignment) extern HashBucket HashTable[HashBucketCount];
 extern std::uint16_t HashGeneration;
+
+// The bucket of a key with the given side to move: the side picks the table,
+// the low bits of the key the bucket.
+inline HashBucket& BucketOf(std::uint64_t key, int side) {
+  return HashTable[(std::size_t(side) << HashTableBits) | (key & ((std::size_t(1) << HashTableBits) - 1))];
+}
+
+// A bucket lies far out in memory, and a probe waits for it longer than for
+// anything else in a node. The searches ask for a bucket as soon as they can
+// tell its key: for the move they will search next (with the key the move is
+// expected to give), for the null move, and right after making a move. A
+// bucket may cross a cache line, so both of its ends are fetched.
+inline void PrefetchBucket(std::uint64_t key, int side) {
+  const char* bucket = reinterpret_cast<const char*>(&BucketOf(key, side));
+  __builtin_prefetch(bucket);
+  __builtin_prefetch(bucket + sizeof(HashBucket) - 1);
+}
 
 inline Move EntryMove(const HashEntry& e) { return static_cast<Move>(e.word0 & 0xFFFF); }
 inline int EntryDepth(const HashEntry& e) { return e.word2 & 0x7F; }

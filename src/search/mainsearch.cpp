@@ -92,7 +92,11 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   // quiescence search, which evaluates where even its captures would not fit.
   if (ply >= LastPly || !RoomForMoves(ListStart(node))) return Quiesce(0, ply, alpha, beta);
   NoteDepth(ply);
+  // The null move's bucket comes from memory while this node's own is probed.
+  if (allowNull) PrefetchBucket(NullMoveKey(), SideToMove ^ 1);
   if (ProbeHash(node, depth, alpha, beta) && RepetitionRisk(node->hashMove) == 0) return node->hashScore;
+  // The hash move is searched first, as a rule.
+  if (node->hashMove) PrefetchBucket(ExpectedKey(node->hashMove), SideToMove ^ 1);
   int best = ScoreIllegal;
   int bound = BoundUpper;
   int ext = 0;
@@ -110,14 +114,18 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   if (!node->listEnd) GenerateNodeMoves(node, inCheck);
   node->nextMove = ListStart(node);
   MarkForOrdering(node);
+  const Bitboard exposing = ExposingSquares(*node);
   for (; node->nextMove < node->listEnd; ++node->nextMove) {
     SelectNextMove(node);
     Move move = node->nextMove->move;
+    if (Move following = SelectFollowingMove(node)) PrefetchBucket(ExpectedKey(following), SideToMove ^ 1);
     CountNode();
+    bool mayExposeKing = MoveMayExposeKing(move, exposing);
     MakeMove(move, node);
+    PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     int v;
-    if (KingLeftInCheck(move, SideToMove ^ 1))
+    if (mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1))
       v = ScoreIllegal;
     else if (CheckDraw(1))
       v = 0;

@@ -37,12 +37,15 @@ inline bool RoomForMoves(const ScoredMove* start) {
   return MoveStack + MoveStackSize - start >= MaxNodeMoves;
 }
 
-inline int StaticScore() {
-  int score = Evaluate();
+// The evaluation, finished from its first step (EvaluateAllButPawns).
+inline int StaticScore(int allButPawns) {
+  int score = FinishEvaluation(allButPawns);
   if (score > EvaluationLimit) return EvaluationLimit;
   if (score < -EvaluationLimit) return -EvaluationLimit;
   return score;
 }
+
+inline int StaticScore() { return StaticScore(EvaluateAllButPawns()); }
 
 // Iteration 2 always runs to the end, so a move exists whatever the clock.
 inline bool StopRequested() {

@@ -23,6 +23,8 @@ void MakeNullMove(PlyRecord* record) {
   SideToMove ^= 1;
 }
 
+std::uint64_t NullMoveKey() { return EpSquare != 0 ? HashKey ^ Zobrist[0][EpSquare] : HashKey; }
+
 void UnmakeNullMove(PlyRecord* record) {
   SideToMove ^= 1;
   Castling = record->savedCastling;

@@ -21,6 +21,12 @@ ScoredMove* HistoryModeStart[SearchStackSize];
 
 ScoredMove*& ModeOf(const PlyRecord* record) { return HistoryModeStart[record - SearchStack]; }
 
+// Per record: the entry that the next SelectNextMove takes, when
+// SelectFollowingMove has found it ahead; null otherwise.
+ScoredMove* FoundAhead[SearchStackSize];
+
+ScoredMove*& AheadOf(const PlyRecord* record) { return FoundAhead[record - SearchStack]; }
+
 // The first of equal scores wins, so the generators' order decides ties.
 ScoredMove* HighestScore(ScoredMove* first, ScoredMove* end) {
   ScoredMove* best = first;
@@ -44,13 +50,21 @@ void ComputeOrderKeys(PlyRecord* record, ScoredMove* start) {
   }
 }
 
-void SelectByHistory(PlyRecord* record, ScoredMove* start) {
-  int position = static_cast<int>(record->nextMove - start);
-  int count = KeyCount(record, start);
-  if (position >= count) return;
+// The position of the highest key from `position` on (the first of equal keys).
+int HighestKey(const PlyRecord* record, int position, int count) {
   int best = position;
   for (int i = position + 1; i < count; ++i)
     if (record->orderKeys[i] > record->orderKeys[best]) best = i;
+  return best;
+}
+
+// The entry `found` (or, when null, the one with the highest key) and its key
+// change places with those at nextMove.
+void SelectByHistory(PlyRecord* record, ScoredMove* start, ScoredMove* found) {
+  int position = static_cast<int>(record->nextMove - start);
+  int count = KeyCount(record, start);
+  if (position >= count) return;
+  int best = found ? static_cast<int>(found - start) : HighestKey(record, position, count);
   std::swap(start[best], start[position]);
   std::swap(record->orderKeys[best], record->orderKeys[position]);
 }
@@ -59,6 +73,7 @@ void SelectByHistory(PlyRecord* record, ScoredMove* start) {
 
 void MarkForOrdering(PlyRecord* record) {
   ModeOf(record) = nullptr;
+  AheadOf(record) = nullptr;
   for (ScoredMove* entry = record->nextMove; entry < record->listEnd; ++entry) {
     if (entry->move == record->hashMove)
       entry->score = HashMoveScore;
@@ -73,12 +88,37 @@ void MarkForOrdering(PlyRecord* record) {
 // selected each time instead of sorting the whole list.
 void SelectNextMove(PlyRecord* record) {
   ScoredMove*& historyStart = ModeOf(record);
+  ScoredMove* found = AheadOf(record);
+  AheadOf(record) = nullptr;
   if (!historyStart) {
-    ScoredMove* best = HighestScore(record->nextMove, record->listEnd);
+    ScoredMove* best = found ? found : HighestScore(record->nextMove, record->listEnd);
     std::swap(*best, *record->nextMove);
     if (record->nextMove->score >= GoodMoveThreshold) return;
     historyStart = record->nextMove;
     ComputeOrderKeys(record, historyStart);
   }
-  SelectByHistory(record, historyStart);
+  SelectByHistory(record, historyStart, found);
+}
+
+// Neither the scores nor the history keys of the moves not searched yet change
+// while a move is searched, so the next choice can be found before that search
+// and kept for SelectNextMove, leaving the list as it is. Only the switch to
+// history ordering has to wait for its turn: it reads history scores that the
+// search of the current move may still raise.
+Move SelectFollowingMove(PlyRecord* record) {
+  ScoredMove* next = record->nextMove + 1;
+  if (next >= record->listEnd) return 0;
+  ScoredMove* historyStart = ModeOf(record);
+  ScoredMove* found;
+  if (!historyStart) {
+    found = HighestScore(next, record->listEnd);
+    if (found->score < GoodMoveThreshold) return 0;
+  } else {
+    int position = static_cast<int>(next - historyStart);
+    int count = KeyCount(record, historyStart);
+    if (position >= count) return next->move;  // beyond the keys the list order holds
+    found = historyStart + HighestKey(record, position, count);
+  }
+  AheadOf(record) = found;
+  return found->move;
 }

@@ -29,18 +29,31 @@ void MarkCaptures(PlyRecord* node) {
   }
 }
 
-void SelectHighest(PlyRecord* node) {
-  ScoredMove* best = node->nextMove;
-  for (ScoredMove* entry = best + 1; entry < node->listEnd; ++entry)
+// Swaps the highest score of the entries from first on (the first of equal
+// scores) to first.
+void SelectHighest(ScoredMove* first, const ScoredMove* end) {
+  ScoredMove* best = first;
+  for (ScoredMove* entry = best + 1; entry < end; ++entry)
     if (entry->score > best->score) best = entry;
-  std::swap(*best, *node->nextMove);
+  std::swap(*best, *first);
+}
+
+// Chooses the next move to search among the entries from `first` on, and
+// fetches the bucket of the position after it. The scores of the moves not yet
+// searched stay as they are while a move is searched, so the move after it is
+// chosen before that search starts, and its bucket comes from memory
+// meanwhile.
+void ChooseAndFetch(ScoredMove* first, ScoredMove* end) {
+  if (first >= end) return;
+  SelectHighest(first, end);
+  PrefetchBucket(ExpectedKey(first->move), SideToMove ^ 1);
 }
 
 bool BareMinorsOnly() { return TotalMaterial < 4 && !WhitePawns && !BlackPawns; }
 
 // The child of a made move, scored from this node's side.
-int ScoreChild(Move move, int depth, int ply, int alpha, int beta) {
-  if (KingLeftInCheck(move, SideToMove ^ 1)) return ScoreIllegal;
+int ScoreChild(Move move, bool mayExposeKing, int depth, int ply, int alpha, int beta) {
+  if (mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1)) return ScoreIllegal;
   if (depth == DeepestQuiesce || ply == LastPly) return -StaticScore();
   if (BareMinorsOnly()) return 0;
   return -Quiesce(depth - 1, ply + 1, -beta, -alpha);
@@ -51,12 +64,17 @@ int ScoreChild(Move move, int depth, int ply, int alpha, int beta) {
 int Quiesce(int depth, int ply, int alpha, int beta) {
   PlyRecord* node = CurrentPly;
   NoteDepth(ply);
+  // The node's bucket is still on its way from memory: the work that does not
+  // depend on it, the check test and most of the standing-pat score, is done
+  // while it comes.
+  PrefetchPawnEntry(PawnKey);
+  FindCheckers(*node);
+  bool inCheck = node->Checkers != 0;
+  int allButPawns = inCheck ? 0 : EvaluateAllButPawns();
   if (ProbeHash(node, depth, alpha, beta)) return node->hashScore;
   Move bestMove = 0;
   int bound = BoundUpper;
   ScoredMove* start = ListStart(node);
-  FindCheckers(*node);
-  bool inCheck = node->Checkers != 0;
   int best;
   if (inCheck) {
     // No standing pat in check: every evasion is searched.
@@ -64,7 +82,7 @@ int Quiesce(int depth, int ply, int alpha, int beta) {
     node->listEnd = MoveGenerators[GenerateEvasions + SideToMove](start, *node);
     best = ScoreIllegal;
   } else {
-    best = StaticScore();
+    best = StaticScore(allButPawns);
     if (best > alpha) {
       if (best >= beta) return best;
       alpha = best;
@@ -75,12 +93,16 @@ int Quiesce(int depth, int ply, int alpha, int beta) {
   SaveSnapshot(node);
   node->nextMove = start;
   MarkCaptures(node);
+  const Bitboard exposing = ExposingSquares(*node);
+  ChooseAndFetch(start, node->listEnd);
   for (; node->nextMove < node->listEnd; ++node->nextMove) {
-    SelectHighest(node);
+    ChooseAndFetch(node->nextMove + 1, node->listEnd);
     Move move = node->nextMove->move;
+    bool mayExposeKing = MoveMayExposeKing(move, exposing);
     MakeMove(move, node);
+    PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
-    int v = ScoreChild(move, depth, ply, alpha, beta);
+    int v = ScoreChild(move, mayExposeKing, depth, ply, alpha, beta);
     --CurrentPly;
     UnmakeMove(move, node);
     node->nextMove->score = static_cast<std::int16_t>(v);

@@ -60,6 +60,7 @@ int ScoreRootMove(Move move, int alpha, int beta, int bound) {
   PlyRecord* root = SearchStack;
   CountNode();
   MakeMove(move, root);
+  PrefetchBucket(HashKey, SideToMove);
   ++CurrentPly;
   int v;
   if (KingLeftInCheck(move, SideToMove ^ 1))

@@ -23,6 +23,9 @@ extern int CheckCount[2];
 void ClearSearchMemory();  // history scores and every record's killers
 void SaveSnapshot(PlyRecord* record);
 void MakeNullMove(PlyRecord* record);
+// The key of the position after the null move: it only forfeits an en-passant
+// square.
+std::uint64_t NullMoveKey();
 void UnmakeNullMove(PlyRecord* record);
 void UpdateKillers(PlyRecord* record, Move move);
 // The ordering works on records of the SearchStack only: each keeps its mode
@@ -30,3 +33,7 @@ void UpdateKillers(PlyRecord* record, Move move);
 void MarkForOrdering(PlyRecord* record);
 // Swaps the next move to search to record->nextMove; the caller steps nextMove on.
 void SelectNextMove(PlyRecord* record);
+// Finds, while record->nextMove is being searched, the move that the next
+// SelectNextMove will give, and returns it; 0 where that cannot be told yet.
+// The search fetches that move's table bucket in the meantime.
+Move SelectFollowingMove(PlyRecord* record);

@@ -85,9 +85,6 @@ TEST_F(Tables, ConstantDiagonalTables) {
 }
 
 TEST_F(Tables, BitScan) {
-  const int first[8] = {63, 32, 59, 30, 3, 48, 51, 29};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(BitScanTable[i], first[i]);
-  EXPECT_EQ(BitScanTable[32], 0);
   for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(FirstSquare(Bit(sq)), sq);
   EXPECT_EQ(FirstSquare(Bit(0) | Bit(63)), 63);
   EXPECT_EQ(FirstSquare(SquareBit[0]), 0);

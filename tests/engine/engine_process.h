@@ -193,10 +193,14 @@ inline std::string ReadLogText(const EngineProcess& engine) {
   return text.str();
 }
 
+// The whole lines of the log: a line the engine is still writing (no line end
+// yet) is left for the next read.
 inline std::vector<std::string> ReadLogLines(const EngineProcess& engine) {
   std::vector<std::string> lines;
-  std::istringstream text(ReadLogText(engine));
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  std::string text = ReadLogText(engine);
+  text.erase(text.find_last_of('\n') + 1);
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
 }
 
