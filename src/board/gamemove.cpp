@@ -91,7 +91,7 @@ bool ApplyGameMove(Move move) {
   GameEpSquare = EpSquare;
   GameCastling = Castling;
   std::memcpy(GameBoard, Board, sizeof GameBoard);
-  std::memset(HistoryScores, 0, sizeof HistoryScores);
+  ClearHistoryScores();
   LogLine("%x %x", static_cast<unsigned>(HashKey >> 32), static_cast<unsigned>(HashKey & 0xFFFFFFFFu));
   RebaseHistory();
   return true;

@@ -1,29 +1,33 @@
-// The one position the engine keeps in memory, as plain globals that every
-// part of the engine reads directly, and the snapshot of the game position
-// that the command loop reads while the search works on the Position.
+// The position the engine works on, as plain globals that every part of the
+// engine reads directly, and the snapshot of the game position that the
+// command loop reads while the search works on the Position.
+//
+// Each thread has a Position of its own (the globals are thread-local): the
+// command loop keeps the game on its own, and every search thread searches a
+// copy of the root it was given (SaveSearchRoot, LoadSearchRoot).
 #pragma once
 
 #include "board/types.h"
 
 inline constexpr int HistorySize = 1024;
 
-extern Piece Board[64];
-extern Bitboard PieceBitboard[13];  // 1..10 by piece code, 11 black set, 12 white set
-extern Bitboard Occupied;
-extern Bitboard OccupiedR90;
-extern Bitboard OccupiedA1H8;
-extern Bitboard OccupiedA8H1;
-extern std::uint8_t KingSquare[2];  // by side; NoKing until setup places the king
-extern int SideToMove;
-extern CastleRights Castling;
-extern std::uint8_t EpSquare;
-extern std::uint64_t HashKey;
-extern std::uint32_t PawnKey;
-extern std::uint8_t TotalMaterial;
-extern std::uint8_t PieceMaterial[2];
-extern std::uint8_t PawnCount[2];
-extern HistoryEntry History[HistorySize];
-extern HistoryEntry* HistoryTop;
+extern thread_local Piece Board[64];
+extern thread_local Bitboard PieceBitboard[13];  // 1..10 by piece code, 11 black set, 12 white set
+extern thread_local Bitboard Occupied;
+extern thread_local Bitboard OccupiedR90;
+extern thread_local Bitboard OccupiedA1H8;
+extern thread_local Bitboard OccupiedA8H1;
+extern thread_local std::uint8_t KingSquare[2];  // by side; NoKing until setup places the king
+extern thread_local int SideToMove;
+extern thread_local CastleRights Castling;
+extern thread_local std::uint8_t EpSquare;
+extern thread_local std::uint64_t HashKey;
+extern thread_local std::uint32_t PawnKey;
+extern thread_local std::uint8_t TotalMaterial;
+extern thread_local std::uint8_t PieceMaterial[2];
+extern thread_local std::uint8_t PawnCount[2];
+extern thread_local HistoryEntry History[HistorySize];
+extern thread_local HistoryEntry* HistoryTop;
 
 // Game snapshot: the position of the game as last set up or played.
 extern Piece GameBoard[64];
@@ -31,21 +35,29 @@ extern std::uint8_t GameEpSquare;
 extern CastleRights GameCastling;
 
 // Named handles onto the piece bitboards and king squares, for the code that
-// is written once per colour.
-inline Bitboard& WhitePawns = PieceBitboard[WhitePawn];
-inline Bitboard& BlackPawns = PieceBitboard[BlackPawn];
-inline Bitboard& WhiteKnights = PieceBitboard[WhiteKnight];
-inline Bitboard& BlackKnights = PieceBitboard[BlackKnight];
-inline Bitboard& WhiteBishops = PieceBitboard[WhiteBishop];
-inline Bitboard& BlackBishops = PieceBitboard[BlackBishop];
-inline Bitboard& WhiteRooks = PieceBitboard[WhiteRook];
-inline Bitboard& BlackRooks = PieceBitboard[BlackRook];
-inline Bitboard& WhiteQueens = PieceBitboard[WhiteQueen];
-inline Bitboard& BlackQueens = PieceBitboard[BlackQueen];
-inline Bitboard& BlackPieces = PieceBitboard[11];
-inline Bitboard& WhitePieces = PieceBitboard[12];
-inline std::uint8_t& WhiteKingSquare = KingSquare[White];
-inline std::uint8_t& BlackKingSquare = KingSquare[Black];
+// is written once per colour. A handle names a slot of the calling thread's
+// Position, so it is a name for the expression, not a reference bound once.
+#define WhitePawns (PieceBitboard[WhitePawn])
+#define BlackPawns (PieceBitboard[BlackPawn])
+#define WhiteKnights (PieceBitboard[WhiteKnight])
+#define BlackKnights (PieceBitboard[BlackKnight])
+#define WhiteBishops (PieceBitboard[WhiteBishop])
+#define BlackBishops (PieceBitboard[BlackBishop])
+#define WhiteRooks (PieceBitboard[WhiteRook])
+#define BlackRooks (PieceBitboard[BlackRook])
+#define WhiteQueens (PieceBitboard[WhiteQueen])
+#define BlackQueens (PieceBitboard[BlackQueen])
+#define BlackPieces (PieceBitboard[11])
+#define WhitePieces (PieceBitboard[12])
+#define WhiteKingSquare (KingSquare[White])
+#define BlackKingSquare (KingSquare[Black])
+
+// The root of a search, handed from the thread that asks for the search to
+// the threads that search: the whole Position with its History. Saved by the
+// asking thread while no search runs, loaded by each search thread before it
+// starts.
+void SaveSearchRoot();
+void LoadSearchRoot();
 
 // Constant data of the encodings.
 extern const std::uint8_t MaterialValue[13];

@@ -1,6 +1,7 @@
 #include "board/tables.h"
 
 #include "eval/evaluate.h"
+#include "search/searchstack.h"
 
 Bitboard KingAttacks[64];
 Bitboard KnightAttacks[64];
@@ -158,6 +159,8 @@ Bitboard RotateA8H1(Bitboard bb) {
 }
 
 void InitTables() {
+  // The thread that builds the tables works on a board too.
+  InitSearchThread();
   // The tables are constants once built: a program that starts the command
   // loop again (a test harness) need not rebuild them.
   static bool tablesBuilt = false;

@@ -15,12 +15,14 @@
 #include "engine/commandinput.h"
 #include "engine/enginethread.h"
 #include "engine/playmove.h"
+#include "engine/resources.h"
 #include "engine/settings.h"
 #include "engine/takeback.h"
 #include "engine/uci.h"
 #include "engine/version.h"
 #include "gamefiles/commands.h"
 #include "search/hashtable.h"
+#include "search/searchthreads.h"
 
 namespace {
 
@@ -317,6 +319,19 @@ void AnswerDeferredPings() {
   DeferredPongCount = 0;
 }
 
+// "cores N" and "memory N" hold from the next search on.
+void CommandCores() {
+  long long count = 0;
+  if (!ReadInteger(count)) return;
+  if (RequestSearchThreads(count > MaxSearchThreads ? MaxSearchThreads : static_cast<int>(count < 1 ? 1 : count)))
+    ReloadBookAtStart();
+}
+
+void CommandMemory() {
+  long long megabytes = 0;
+  if (ReadInteger(megabytes) && RequestMemoryMegabytes(megabytes)) ReloadBookAtStart();
+}
+
 void CommandHint() {
   Move move = ExpectedMove();
   if (move == 0) return;
@@ -390,6 +405,8 @@ const Command Commands[] = {
     {".", false, CommandStatus, IgnoreThinking},
     {"ping", false, CommandPing, RunAtOnce},
     {"hint", false, CommandHint, IgnoreThinking},
+    {"cores", false, CommandCores, RunAtOnce},
+    {"memory", false, CommandMemory, RunAtOnce},
     {"pgn2game", false, CommandConversion, StopThinking},
     {"pgnlist2game", false, CommandConversion, StopThinking},
     {"game2pgn", false, CommandConversion, StopThinking},
@@ -468,6 +485,7 @@ ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
 }
 
 void StartUpEngine() {
+  ResetResources();
   CreateEngineEvents();
   EngineState = Waiting;
   StartEngineThread();
@@ -479,6 +497,7 @@ void ShutDownEngine() {
   EngineState = Quitting;
   StartEngine(128);
   JoinEngineThread();
+  SetSearchThreads(1);
 }
 
 // The transposition table of a fresh process is zero already: clearing it
@@ -497,6 +516,9 @@ bool InitEngine() {
   // The engine answers "ping" itself, and reads its input while it thinks.
   PrintLine("feature %s=%s\n", "ping", "1");
   PrintLine("feature %s=%s\n", "sigint", "0");
+  // The interface may give the engine its cores and its memory.
+  PrintLine("feature %s=%s\n", "smp", "1");
+  PrintLine("feature %s=%s\n", "memory", "1");
   StartUpEngine();
   PrintLine("feature done=1\n");
   WarmUpWhileIdle();

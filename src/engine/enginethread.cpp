@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "board/log.h"
+#include "board/position.h"
+#include "engine/resources.h"
 #include "search/search.h"
 #include "search/searchstack.h"
 
@@ -16,8 +18,10 @@ std::atomic<int> EngineState{Waiting};
 std::atomic<std::uint8_t> StopFlag{0};
 std::atomic<std::uint32_t> SearchStartTicks{0};
 std::atomic<std::uint32_t> MaxDepth{127};
-std::atomic<int> FailState{0};
+thread_local std::atomic<int> FailState{0};
+std::atomic<int>* SearchFailState = nullptr;
 std::atomic<std::uint8_t> ThinkingOutput{1};
+ScoredMove SearchResult{0, 0};
 
 namespace {
 
@@ -94,7 +98,20 @@ void CreateStoppedNotice() {
   }
 }
 
+// The engine thread searches the game on a board of its own: the root the
+// main thread saved at StartEngine, with the search memory of the game.
+void SearchTheGame() {
+  LoadSearchRoot();
+  CatchUpSearchMemory();
+  Think();
+  SearchResult = RootMoves[0];
+}
+
 void EngineThread() {
+  InitSearchThread();
+  // The stop operations read the fail state of the engine thread's search;
+  // they run only once a search has started, after this.
+  SearchFailState = &FailState;
   for (;;) {
     LogLine("-------------- STOPPED%u", ClockTicks());
     SetEvent(StoppedSignal);
@@ -106,7 +123,7 @@ void EngineThread() {
     if (SearchRequested()) {
       LogLine("-------------- STARTED%u", ClockTicks());
       SetEvent(StartedSignal);
-      Think();
+      SearchTheGame();
     } else {
       LogLine("-------------- ELSE  %u", ClockTicks());
     }
@@ -125,6 +142,7 @@ std::uint32_t ClockTicks() {
 }
 
 void CreateEngineEvents() {
+  SearchFailState = nullptr;
   CreateEvent(StartSignal, false);
   CreateEvent(StoppedSignal, true);
   CreateEvent(StartedSignal, false);
@@ -141,8 +159,11 @@ void JoinEngineThread() {
 void StartEngine(std::uint8_t depth) {
   LogLine("-M: entered StartEngine");
   MaxDepth = depth >= 127 ? 127u : depth;
+  // Cores and memory asked for while a search ran take effect now.
+  if (EngineState.load() != Quitting) ApplyResourceRequests();
   StopFlag = 0;
   SearchStartTicks = ClockTicks();
+  SaveSearchRoot();
   SetEvent(StartSignal);
   WaitEvent(StartedSignal, WaitForever);
   LogLine("-M: exited StartEngine");
@@ -162,7 +183,7 @@ void StopEngine() {
 
 void StopEngineConditional(std::uint32_t failLowTimeMs, std::uint32_t clockLeftMs) {
   LogLine("-M: entered StopEngineConditional");
-  int failState = FailState.load();
+  int failState = SearchFailState ? SearchFailState->load() : 0;
   EngineState = Idle;
   // A search that is resolving a fail low is about to change its mind: a
   // long think may finish that iteration rather than play the refuted move,

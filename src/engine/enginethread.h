@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "board/types.h"
+
 // Analyzing: the engine thread searches the game position without end and
 // never plays a move ("analyze").
 enum EngineStateCode { Idle = 0, Thinking = 1, Pondering = 2, Waiting = 3, Quitting = 4, Analyzing = 5 };
@@ -13,9 +15,16 @@ extern std::atomic<int> EngineState;
 extern std::atomic<std::uint8_t> StopFlag;
 extern std::atomic<std::uint32_t> SearchStartTicks;
 extern std::atomic<std::uint32_t> MaxDepth;
-extern std::atomic<int> FailState;
+// Written by iterative deepening in each search thread; the engine thread's
+// is the one StopEngineConditional reads, through SearchFailState.
+extern thread_local std::atomic<int> FailState;
+extern std::atomic<int>* SearchFailState;
 // Thinking lines on ("post") or off ("nopost"); analysis prints them anyway.
 extern std::atomic<std::uint8_t> ThinkingOutput;
+
+// The result of the last search of the engine thread: the first entry of its
+// root move list, as Think left it.
+extern ScoredMove SearchResult;
 
 std::uint32_t ClockTicks();  // milliseconds since program start
 void CreateEngineEvents();

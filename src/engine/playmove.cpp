@@ -243,7 +243,7 @@ void PlayEngineMove() {
   }
 
   if (wasPondering) PrintHeldFinalLines();
-  ScoredMove result = RootMoves[0];
+  ScoredMove result = SearchResult;
   const char* resultLine = ResultOfFinishedGame(result.move);
   bool played = !resultLine && PlaySearchedMove(result.move, result.score, resultLine);
   EngineState = Waiting;

@@ -82,7 +82,7 @@ bool TakeBackGameMove() {
   UnmakeMove(newest.move, &newest.undo);
   *HistoryTop = newest.before;
   RefreshGameSnapshot();
-  std::memset(HistoryScores, 0, sizeof HistoryScores);
+  ClearHistoryScores();
   char text[8];
   MoveToText(text, newest.move);
   LogLine("-M: took back %s %x %x", text, static_cast<unsigned>(HashKey >> 32),

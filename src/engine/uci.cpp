@@ -6,12 +6,14 @@
 #include "engine/commandinput.h"
 #include "engine/commandloop.h"
 #include "engine/enginethread.h"
+#include "engine/resources.h"
 #include "engine/ucigo.h"
 #include "engine/uciposition.h"
 #include "engine/ucitext.h"
 #include "engine/version.h"
 #include "search/hashtable.h"
 #include "search/search.h"
+#include "search/searchthreads.h"
 #include "search/thinkingoutput.h"
 
 bool UciOwnBook = true;
@@ -21,7 +23,7 @@ namespace {
 constexpr int WordSize = 256;
 // A "position" line carries the whole game: room for thousands of moves.
 constexpr int LineSize = 1 << 16;
-constexpr int TableMegabytes = static_cast<int>(sizeof HashTable >> 20);
+constexpr int MaxHashMegabytes = 65536;
 
 char CommandWord[WordSize];
 char Arguments[LineSize];
@@ -32,9 +34,8 @@ bool ClearPending = false;   // "Clear Hash" while a search runs waits for its e
 void PrintIdentity() {
   PrintLine("id name %s\n", EngineName);
   PrintLine("id author %s\n", EngineAuthor);
-  PrintLine("option name Hash type spin default %d min %d max %d\n", TableMegabytes, TableMegabytes,
-            TableMegabytes);
-  PrintLine("option name Threads type spin default 1 min 1 max 1\n");
+  PrintLine("option name Hash type spin default %d min 1 max %d\n", TableMegabytes(), MaxHashMegabytes);
+  PrintLine("option name Threads type spin default 1 min 1 max %d\n", MaxSearchThreads);
   PrintLine("option name Ponder type check default false\n");
   PrintLine("option name OwnBook type check default true\n");
   PrintLine("option name Clear Hash type button\n");
@@ -47,8 +48,7 @@ bool ReadCheckValue(const char* value, bool& flag) {
   return true;
 }
 
-bool ReadSpinValue(const char* value, int low, int high) {
-  long long number = 0;
+bool ReadSpinValue(const char* value, int low, int high, long long& number) {
   return ParseUciNumber(value, number) && number >= low && number <= high;
 }
 
@@ -75,10 +75,13 @@ void CommandSetoption(char* arguments) {
   char value[WordSize];
   SplitOption(arguments, name, value);
   bool good = true;
+  long long number = 0;
   if (SameUciName(name, "Hash")) {
-    good = ReadSpinValue(value, TableMegabytes, TableMegabytes);
+    good = ReadSpinValue(value, 1, MaxHashMegabytes, number);
+    if (good && RequestTableMegabytes(number) && UciOwnBook) ReloadBookAtStart();
   } else if (SameUciName(name, "Threads")) {
-    good = ReadSpinValue(value, 1, 1);
+    good = ReadSpinValue(value, 1, MaxSearchThreads, number);
+    if (good && RequestSearchThreads(static_cast<int>(number)) && UciOwnBook) ReloadBookAtStart();
   } else if (SameUciName(name, "Ponder")) {
     good = ReadCheckValue(value, PonderOption);
   } else if (SameUciName(name, "OwnBook")) {

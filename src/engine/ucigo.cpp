@@ -170,13 +170,13 @@ void AnswerSearch() {
   AnswerHeld = false;
   RootMoveFilterCount = 0;
   NodeLimit = 0xFFFFFFFFu;
-  Answer(RootMoves[0].move, RootMoves[0].score);
+  Answer(SearchResult.move, SearchResult.score);
 }
 
 // A search that is resolving a fail low on a long think may finish that
 // iteration rather than play the refuted move, as far as the clock can pay.
 bool GrantFailLowTime(std::uint32_t now) {
-  if (ExtraTimeGiven || FailState.load() >= 0 || FailLowMs <= LongThinkMs) return false;
+  if (ExtraTimeGiven || !SearchFailState || SearchFailState->load() >= 0 || FailLowMs <= LongThinkMs) return false;
   const std::uint32_t left = TimeLeftOfBudgetMs(MoveBudget, now - MoveStartMs);
   if (left == 0) return false;
   LogLine("-M: FL - Extra time");

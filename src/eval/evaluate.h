@@ -32,7 +32,8 @@ extern const std::uint16_t ExposureWeight[16];
 extern std::uint8_t SquareDistance[64][64];
 
 inline constexpr int PawnCacheSize = 1 << 20;
-extern std::uint32_t PawnCache[PawnCacheSize];
+// Each search thread has a cache of its own.
+extern thread_local std::uint32_t PawnCache[PawnCacheSize];
 
 // The cache entry of a pawn key, fetched ahead of its use.
 inline void PrefetchPawnEntry(std::uint32_t pawnKey) { __builtin_prefetch(&PawnCache[pawnKey & (PawnCacheSize - 1)]); }
@@ -43,7 +44,10 @@ inline std::int16_t Wrap16(int value) {
 }
 
 void InitEvalTables();
+// Clears the calling thread's cache; a search thread catches up with the
+// clears of the game's cache it has not seen (CatchUpSearchMemory).
 void ClearPawnCache();
+void CatchUpPawnCache();
 
 // The evaluation comes in two steps. The first, everything but the pawn
 // structure, reads the position alone and may run ahead of need (the

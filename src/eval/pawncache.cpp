@@ -1,15 +1,33 @@
 // Pawn structure and the cache that keeps it. Pawns move rarely compared with
 // the pieces, so most positions of a search share their pawn structure with
 // one already scored; the cache is keyed by the pawn key alone.
+#include <atomic>
 #include <cstring>
 
 #include "board/position.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
 
-std::uint32_t PawnCache[PawnCacheSize];
+thread_local std::uint32_t PawnCache[PawnCacheSize];
 
-void ClearPawnCache() { std::memset(PawnCache, 0, sizeof PawnCache); }
+namespace {
+
+// Clears of the game's cache, and those the calling thread has made on its own.
+std::atomic<unsigned> PawnCacheClears{0};
+thread_local unsigned PawnCacheClearsSeen = 0;
+
+}  // namespace
+
+void ClearPawnCache() {
+  std::memset(PawnCache, 0, sizeof PawnCache);
+  PawnCacheClearsSeen = ++PawnCacheClears;
+}
+
+void CatchUpPawnCache() {
+  const unsigned clears = PawnCacheClears.load();
+  if (clears != PawnCacheClearsSeen) std::memset(PawnCache, 0, sizeof PawnCache);
+  PawnCacheClearsSeen = clears;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/enginethread.h"
 #include "search/search.h"
 #include "search/searchstack.h"
+#include "search/searchthreads.h"
 
 namespace {
 
@@ -63,26 +64,31 @@ void ResultText(char* text, Move move) {
   }
 }
 
-// The depth argument, or 0 when it is not a number from 2 to 127.
-int BenchDepth(int argc, char** argv) {
-  if (argc < 3) return DefaultBenchDepth;
+// The argument at index as a number from low to high, fallback when it is
+// not given, and 0 when it is no such number.
+int NumberArgument(int argc, char** argv, int index, long low, long high, int fallback) {
+  if (argc <= index) return fallback;
   char* end = nullptr;
-  const long depth = std::strtol(argv[2], &end, 10);
-  if (end == argv[2] || *end != '\0' || depth < 2 || depth > 127 || argc > 3) return 0;
-  return static_cast<int>(depth);
+  const long value = std::strtol(argv[index], &end, 10);
+  if (end == argv[index] || *end != '\0' || value < low || value > high) return 0;
+  return static_cast<int>(value);
 }
 
 }  // namespace
 
 // Each position is searched from a cleared table, so the node total depends
 // only on the search and the evaluation: it is the engine's signature.
+// With more than one thread the helpers search beside the main search, and
+// the node total varies from run to run: only one thread gives the signature.
 int BenchCommand(int argc, char** argv) {
-  int depth = BenchDepth(argc, argv);
-  if (depth == 0) {
-    std::fprintf(stderr, "usage: velkor bench [depth 2..127]\n");
+  const int depth = NumberArgument(argc, argv, 2, 2, 127, DefaultBenchDepth);
+  const int threads = NumberArgument(argc, argv, 3, 1, MaxSearchThreads, 1);
+  if (depth == 0 || threads == 0 || argc > 4) {
+    std::fprintf(stderr, "usage: velkor bench [depth 2..127 [threads 1..%d]]\n", MaxSearchThreads);
     return 2;
   }
   InitTables();
+  SetSearchThreads(threads);
   CurrentPly = SearchStack;
   // Think prints nothing while it believes it is pondering.
   EngineState = Pondering;
@@ -99,18 +105,20 @@ int BenchCommand(int argc, char** argv) {
     }
     NodeCount = 0;
     Move move = Think();
+    const std::uint64_t nodes = TotalNodes();
     char text[16];
     ResultText(text, move);
-    totalNodes += NodeCount;
+    totalNodes += nodes;
     bool drawnAtRoot = move == MoveRepetition || move == MoveFiftyMoves || move == MoveNoMaterial;
     int reached = drawnAtRoot ? 0 : IterationDepth > depth ? depth : IterationDepth;
-    std::printf("%2d  depth %3d  score %6d  move %-9s nodes %10u\n", number, reached, RootMoves[0].score, text,
-                NodeCount);
+    std::printf("%2d  depth %3d  score %6d  move %-9s nodes %10llu\n", number, reached, RootMoves[0].score, text,
+                static_cast<unsigned long long>(nodes));
   }
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   unsigned long long ms = static_cast<unsigned long long>(elapsed.count());
   unsigned long long nps = totalNodes * 1000ULL / (ms ? ms : 1);
   std::printf("Bench: %llu nodes %llu ms %llu nps\n", static_cast<unsigned long long>(totalNodes), ms, nps);
   EngineState = Idle;
+  SetSearchThreads(1);
   return 0;
 }

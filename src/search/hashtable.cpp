@@ -9,40 +9,69 @@
 #include "engine/enginethread.h"
 #include "search/search.h"
 
-alignas(HashTableAlignment) HashBucket HashTable[HashBucketCount];
+int HashTableBits = DefaultHashTableBits;
 std::uint16_t HashGeneration = 1;
 
 namespace {
 
 // Entries are written only after a setup, and every setup clears first: until
-// the first clear or the first store the table is still all zero.
-bool TableUntouched = true;
+// the first clear or the first store a new table is still all zero. Stores on
+// every thread look at it; only the first writes it.
+std::atomic<bool> TableUntouched{true};
 
+// The table starts on a 2 MB boundary, so that the system can back it with
+// large pages: a probe then rarely misses the address-translation cache.
 // Large pages are a request, not a promise: where the system refuses them the
-// table simply stays on ordinary pages.
-bool AdviseLargePages() {
+// table simply stays on ordinary pages. The advice precedes the first touch.
+constexpr std::size_t LargePage = std::size_t(1) << 21;
+void* Mapping = nullptr;  // the memory the table lies in, and its length
+std::size_t MappingBytes = 0;
+
+HashBucket* MapTable(int bits) {
+  const std::size_t bytes = HashTableBytes(bits);
+  const std::size_t length = bytes + LargePage;
+  void* memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  Mapping = memory;
+  MappingBytes = length;
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(memory) + LargePage - 1) & ~(LargePage - 1);
 #ifdef MADV_HUGEPAGE
-  madvise(HashTable, sizeof HashTable, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
 #endif
-  return true;
+  return reinterpret_cast<HashBucket*>(start);
 }
 
-// The advice has to precede the first touch of the pages, so it is given when
-// the program starts.
-const bool LargePagesAdvised = AdviseLargePages();
+// The largest table from bits down that the system gives.
+HashBucket* MapLargestTable(int& bits) {
+  for (;; --bits) {
+    if (HashBucket* table = MapTable(bits)) return table;
+    if (bits == MinHashTableBits) return nullptr;
+  }
+}
 
-// The low 21 bits of the key choose the bucket, so only bits 21-31 of the low
-// half need comparing; bits 16-20 are stored only because the move takes the
-// rest of the word.
-constexpr std::uint32_t KeyCheckMask = 0xFFE00000u;
+HashBucket* InitialTable() {
+  int bits = DefaultHashTableBits;
+  HashBucket* table = MapLargestTable(bits);
+  HashTableBits = bits;
+  return table;
+}
+
+// The low bits of the key choose the bucket, so only the stored key bits
+// above them need comparing; bits 16-31 of the low half are stored, since
+// the move takes the rest of the word. With the default size that is bits
+// 21-31.
 constexpr std::uint32_t StoredKeyMask = 0xFFFF0000u;
+std::uint32_t KeyCheckMaskFor(int bits) {
+  return bits >= 32 ? 0 : StoredKeyMask & ~((std::uint32_t(1) << bits) - 1);
+}
+std::uint32_t KeyCheckMask = KeyCheckMaskFor(DefaultHashTableBits);
 
 HashBucket& CurrentBucket() { return BucketOf(HashKey, SideToMove); }
 
 bool Matches(const HashEntry& entry) {
   std::uint32_t low = static_cast<std::uint32_t>(HashKey);
   std::uint32_t high = static_cast<std::uint32_t>(HashKey >> 32);
-  return (entry.word0 & KeyCheckMask) == (low & KeyCheckMask) && entry.word1 == high;
+  return (EntryWord(entry.word0) & KeyCheckMask) == (low & KeyCheckMask) && EntryWord(entry.word1) == high;
 }
 
 // Book entries keep whatever depth, bound and score their slot held before;
@@ -50,11 +79,21 @@ bool Matches(const HashEntry& entry) {
 bool IsBookEntry(const HashEntry& entry) { return EntryGeneration(entry) == 0; }
 
 void WriteEntry(HashEntry& entry, Move move, int score, int depth, int bound) {
-  entry.word0 = (static_cast<std::uint32_t>(HashKey) & StoredKeyMask) | move;
-  entry.word1 = static_cast<std::uint32_t>(HashKey >> 32);
-  entry.word2 = (static_cast<std::uint32_t>(score + 8190) << 18) |
-                (static_cast<std::uint32_t>(HashGeneration) << 9) |
-                (static_cast<std::uint32_t>(bound) << 7) | static_cast<std::uint32_t>(depth);
+  SetEntryWord(entry.word0, (static_cast<std::uint32_t>(HashKey) & StoredKeyMask) | move);
+  SetEntryWord(entry.word1, static_cast<std::uint32_t>(HashKey >> 32));
+  SetEntryWord(entry.word2, (static_cast<std::uint32_t>(score + 8190) << 18) |
+                                (static_cast<std::uint32_t>(HashGeneration) << 9) |
+                                (static_cast<std::uint32_t>(bound) << 7) | static_cast<std::uint32_t>(depth));
+}
+
+void CopyEntry(HashEntry& to, const HashEntry& from) {
+  SetEntryWord(to.word0, EntryWord(from.word0));
+  SetEntryWord(to.word1, EntryWord(from.word1));
+  SetEntryWord(to.word2, EntryWord(from.word2));
+}
+
+void MarkTableTouched() {
+  if (TableUntouched.load(std::memory_order_relaxed)) TableUntouched.store(false, std::memory_order_relaxed);
 }
 
 // A slot gives way to a result that is newer, deeper, or as deep with a
@@ -72,17 +111,34 @@ bool MayNarrow(int depth) {
 
 }  // namespace
 
+HashBucket* HashTable = InitialTable();
+
+int ResizeHashTable(int bits) {
+  bits = bits < MinHashTableBits ? MinHashTableBits : bits > MaxHashTableBits ? MaxHashTableBits : bits;
+  if (HashTable && bits == HashTableBits) return bits;
+  // The old table goes first: its memory may be what the new one needs.
+  if (Mapping) munmap(Mapping, MappingBytes);
+  Mapping = nullptr;
+  HashTable = MapLargestTable(bits);
+  HashTableBits = bits;
+  KeyCheckMask = KeyCheckMaskFor(bits);
+  TableUntouched = true;
+  RestartHashTableWarmUp();
+  return bits;
+}
+
 void ClearHashTable() {
   if (TableUntouched) {
     TableUntouched = false;
     return;
   }
-  std::memset(HashTable, 0, sizeof HashTable);
+  std::memset(HashTable, 0, HashTableBytes(HashTableBits));
 }
 
 void ClearSearchResults() {
-  for (HashBucket& bucket : HashTable)
-    for (HashEntry& entry : bucket.slot)
+  const std::size_t buckets = std::size_t(2) << HashTableBits;
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+    for (HashEntry& entry : HashTable[bucket].slot)
       if (!IsBookEntry(entry)) entry = HashEntry{};
 }
 
@@ -137,15 +193,15 @@ bool ProbeHash(PlyRecord* record, int depth, int& alpha, int& beta) {
 }
 
 void StoreBookEntry(Move move) {
-  TableUntouched = false;
+  MarkTableTouched();
   HashEntry& entry = CurrentBucket().slot[0];
-  entry.word0 = (static_cast<std::uint32_t>(HashKey) & StoredKeyMask) | move;
-  entry.word1 = static_cast<std::uint32_t>(HashKey >> 32);
-  entry.word2 &= ~(0x1FFu << 9);
+  SetEntryWord(entry.word0, (static_cast<std::uint32_t>(HashKey) & StoredKeyMask) | move);
+  SetEntryWord(entry.word1, static_cast<std::uint32_t>(HashKey >> 32));
+  SetEntryWord(entry.word2, EntryWord(entry.word2) & ~(0x1FFu << 9));
 }
 
 void StoreHash(Move move, int score, int depth, int bound) {
-  TableUntouched = false;
+  MarkTableTouched();
   HashBucket& bucket = CurrentBucket();
   HashEntry* slot = bucket.slot;
   if (Matches(slot[0])) {
@@ -155,7 +211,7 @@ void StoreHash(Move move, int score, int depth, int bound) {
     return;
   }
   if (MayReplace(slot[0], depth, bound)) {
-    slot[1] = slot[0];
+    CopyEntry(slot[1], slot[0]);
     WriteEntry(slot[0], move, score, depth, bound);
   } else if (MayReplace(slot[1], depth, bound)) {
     WriteEntry(slot[1], move, score, depth, bound);

@@ -16,13 +16,21 @@ namespace {
 constexpr std::uintptr_t PageSize = 4096;
 constexpr std::uintptr_t SliceBytes = std::uintptr_t(2) << 20;  // about a millisecond
 
-const std::uintptr_t TableStart = (reinterpret_cast<std::uintptr_t>(HashTable) + PageSize - 1) & ~(PageSize - 1);
-const std::uintptr_t TableEnd = (reinterpret_cast<std::uintptr_t>(HashTable) + sizeof HashTable) & ~(PageSize - 1);
-std::uintptr_t WarmedUpTo = TableStart;
+std::uintptr_t TableEnd = 0;
+std::uintptr_t WarmedUpTo = 0;
+bool WarmUpStarted = false;
 
 }  // namespace
 
+void RestartHashTableWarmUp() {
+  const std::uintptr_t table = reinterpret_cast<std::uintptr_t>(HashTable);
+  WarmedUpTo = (table + PageSize - 1) & ~(PageSize - 1);
+  TableEnd = (table + HashTableBytes(HashTableBits)) & ~(PageSize - 1);
+  WarmUpStarted = true;
+}
+
 bool WarmUpHashTableSlice() {
+  if (!WarmUpStarted) RestartHashTableWarmUp();
   if (WarmedUpTo >= TableEnd) return false;
   std::uintptr_t end = TableEnd - WarmedUpTo > SliceBytes ? WarmedUpTo + SliceBytes : TableEnd;
 #ifdef MADV_POPULATE_WRITE

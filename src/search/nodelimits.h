@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "search/search.h"
 #include "search/searchstack.h"
+#include "search/searchthreads.h"
 
 // Most entries one generator call can write, whatever the position. Every
 // entry is a move to a square that does not hold a piece of the mover, and at
@@ -48,13 +49,17 @@ inline int StaticScore(int allButPawns) {
 inline int StaticScore() { return StaticScore(EvaluateAllButPawns()); }
 
 // Iteration 2 always runs to the end, so a move exists whatever the clock.
+// Helpers stop also when the main search has ended by itself.
 inline bool StopRequested() {
-  return StopFlag.load(std::memory_order_relaxed) != 0 && IterationDepth > 2;
+  return (StopFlag.load(std::memory_order_relaxed) | HelpersStop.load(std::memory_order_relaxed)) != 0 &&
+         IterationDepth > 2;
 }
 
 // Every move made in the main and root searches counts as a node.
 inline void CountNode() {
-  if (++NodeCount == NodeLimit) StopFlag.store(1, std::memory_order_relaxed);
+  const std::uint64_t nodes = NodeCount.load(std::memory_order_relaxed) + 1;
+  NodeCount.store(nodes, std::memory_order_relaxed);
+  if (nodes == NodeLimit) StopFlag.store(1, std::memory_order_relaxed);
 }
 
 inline void NoteDepth(int ply) {

@@ -17,13 +17,13 @@ constexpr std::uint32_t HistoryKeyOffset = 33000;  // lifts every 16-bit score a
 
 // Per record: where history ordering began, or null while the node still
 // takes its moves by score.
-ScoredMove* HistoryModeStart[SearchStackSize];
+thread_local ScoredMove* HistoryModeStart[SearchStackSize];
 
 ScoredMove*& ModeOf(const PlyRecord* record) { return HistoryModeStart[record - SearchStack]; }
 
 // Per record: the entry that the next SelectNextMove takes, when
 // SelectFollowingMove has found it ahead; null otherwise.
-ScoredMove* FoundAhead[SearchStackSize];
+thread_local ScoredMove* FoundAhead[SearchStackSize];
 
 ScoredMove*& AheadOf(const PlyRecord* record) { return FoundAhead[record - SearchStack]; }
 

@@ -41,8 +41,10 @@ bool RootCutFromTable(PlyRecord* root, int& alpha, int& beta) {
     root->hashMove = 0;
     return false;
   }
+  // The entry's move must be the one the root list has first: an entry that
+  // does not fit the root gave none (see Think).
   return ProbeHash(root, IterationDepth, alpha, beta) && root->hashScore < RootHashCutLimit &&
-         RepetitionRisk(root->hashMove) == 0;
+         root->hashMove == RootMoves[0].move && RepetitionRisk(root->hashMove) == 0;
 }
 
 int SearchRootChild(int alpha, int beta, int bound) {

@@ -4,7 +4,7 @@
 
 #include "board/types.h"
 
-extern int IterationDepth;
+extern thread_local int IterationDepth;
 extern char PvText[];
 
 // UCI's "searchmoves": when RootMoveFilterCount is not 0, the root searches
@@ -21,6 +21,8 @@ int Quiesce(int depth, int ply, int alpha, int beta);
 int Search(int depth, int ply, int alpha, int beta, bool allowNull);
 int RootSearch(int alpha, int beta);
 Move Think();
+// The search of a helper thread (lazy SMP), on the root it was given.
+void HelperThink();
 void BuildPvText(char* text, int n);
 // The final lines of a ponder search that ended by itself, once its move is
 // to be played: the interface then learns what the engine thought of it.

@@ -1,26 +1,44 @@
 // The per-ply records of the search, the shared move buffer, killers, history
-// scores, counters, the null move and the move ordering.
+// scores, counters, the null move and the move ordering. Every search thread
+// has its own (they are thread-local, as the Position is).
 #pragma once
+
+#include <atomic>
 
 #include "board/types.h"
 
 inline constexpr int SearchStackSize = 136;
 inline constexpr int MoveStackSize = 16512;
 
-extern PlyRecord SearchStack[SearchStackSize];
-extern PlyRecord* CurrentPly;
-extern ScoredMove MoveStack[MoveStackSize];
-inline ScoredMove* const RootMoves = MoveStack;
-extern std::uint32_t HistoryScores[2][4096];
-extern std::uint32_t NodeCount;
+extern thread_local PlyRecord SearchStack[SearchStackSize];
+extern thread_local PlyRecord* CurrentPly;
+extern thread_local ScoredMove MoveStack[MoveStackSize];
+// The root's moves open the move buffer.
+#define RootMoves (MoveStack)
+extern thread_local std::uint32_t HistoryScores[2][4096];
+// The nodes this thread searched; the other threads read it while it counts.
+extern thread_local std::atomic<std::uint64_t> NodeCount;
 // The deepest ply any node of the current search reached (UCI's "seldepth").
-extern int SelDepth;
+extern thread_local int SelDepth;
 // The search raises StopFlag itself once NodeCount reaches this (UCI's "go
 // nodes"); the largest count means no limit.
-extern std::uint32_t NodeLimit;
-extern int CheckCount[2];
+inline constexpr std::uint64_t NoNodeLimit = ~std::uint64_t(0);
+extern std::uint64_t NodeLimit;
+extern thread_local int CheckCount[2];
 
+// Starts the calling thread's board and search: an empty History, CurrentPly
+// at the first record. InitTables does it for the thread that builds the
+// tables; every search thread does it when it starts.
+void InitSearchThread();
+
+// The search memory of the game (history scores, killers, pawn cache) lives
+// in the thread that searches the game, and is cleared by the command loop's
+// thread as the game goes on. Each clear below clears the calling thread's
+// memory and is counted; a search thread catches up with the clears it has
+// not seen before it searches.
 void ClearSearchMemory();  // history scores and every record's killers
+void ClearHistoryScores();
+void CatchUpSearchMemory();
 void SaveSnapshot(PlyRecord* record);
 void MakeNullMove(PlyRecord* record);
 // The key of the position after the null move: it only forfeits an en-passant

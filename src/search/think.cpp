@@ -13,10 +13,11 @@
 #include "search/draw.h"
 #include "search/hashtable.h"
 #include "search/nodelimits.h"
+#include "search/searchthreads.h"
 #include "search/thinkingoutput.h"
 #include "search/window.h"
 
-int IterationDepth;
+thread_local int IterationDepth;
 char PvText[2048];
 bool SearchDrawnRoots = false;
 
@@ -35,6 +36,7 @@ char PvMoves[sizeof PvText];  // the moves of PvText, for the interface
 // final lines for the move it may yet become.
 bool FinalLinesHeld = false;
 int HeldScore = 0;
+std::uint64_t HeldNodes = 0;
 
 // Scratch list for checking the principal variation's moves; the walk checks
 // one position at a time, so one list serves every level.
@@ -67,10 +69,32 @@ bool PlayablePvMove(Move move) {
   return std::any_of(PvCheckList, end, [move](const ScoredMove& entry) { return entry.move == move; });
 }
 
+// Whether the root has the move; for the words of a finished game, whether
+// the root is so. A table entry may belong to another position with the same
+// stored key bits, or, with several search threads, be read while another
+// thread writes it: only what fits the root is taken from it.
+bool FitsRoot(Move move) {
+  PlyRecord* root = SearchStack;
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](PvCheckList, *root);
+  bool anyLegal = false;
+  for (ScoredMove* entry = PvCheckList; entry < end; ++entry) {
+    if (anyLegal && entry->move != move) continue;
+    SaveSnapshot(root);
+    MakeMove(entry->move, root);
+    bool legal = !KingLeftInCheck(entry->move, SideToMove ^ 1);
+    UnmakeMove(entry->move, root);
+    if (entry->move == move) return legal;
+    anyLegal = anyLegal || legal;
+  }
+  if (anyLegal) return false;
+  FindCheckers(*root);
+  return move == (root->Checkers ? MoveMated : MoveStalemate);
+}
+
 // The first window and depth come from what the table knows of the root.
 void SeedFromTable(SearchWindow& window, Move& bestMove, int& bestScore) {
   const HashEntry* entry = FindHashEntry();
-  if (!entry) return;
+  if (!entry || !FitsRoot(EntryMove(*entry))) return;
   int score = EntryScore(*entry);
   if (EntryDepth(*entry) >= 2) {
     switch (EntryBound(*entry)) {
@@ -106,10 +130,10 @@ int ResolveAspirationFailure(int v, SearchWindow& window, Move& bestMove, int& b
   } else {
     window = FailHighWindow(v);
     FailState = 1;
-    if (const HashEntry* entry = FindHashEntry()) {
-      bestScore = v;
-      bestMove = EntryMove(*entry);
-    }
+    // The move that failed high stands first in the root list (and in the
+    // table, unless another thread has written there since).
+    bestScore = v;
+    bestMove = RootMoves[0].move;
   }
   v = RootSearch(window.alpha, window.beta);
   if (v <= window.alpha || v >= window.beta) {
@@ -128,16 +152,16 @@ void BuildPv(int n) {
 }
 
 // The line for a finished iteration of the given depth, with the principal
-// variation last built.
-void PrintThinkingLine(int depth, int v) {
+// variation last built and the nodes of every search thread.
+void PrintThinkingLine(int depth, int v, std::uint64_t nodes) {
   static char line[sizeof PvText + 256];
   const std::uint32_t elapsedMs = ClockTicks() - ThinkStartMs;
   if (UciOutput) {
     const int hashFull = elapsedMs >= HashFullAfterMs ? HashFullPermille() : -1;
     const int selDepth = SelDepth > depth ? SelDepth : depth;
-    FormatUciInfo(line, sizeof line, IterationReport{depth, selDepth, v, NodeCount, elapsedMs, hashFull, PvMoves});
+    FormatUciInfo(line, sizeof line, IterationReport{depth, selDepth, v, nodes, elapsedMs, hashFull, PvMoves});
   } else {
-    FormatThinkingLine(line, sizeof line, depth, v, elapsedMs / 10, NodeCount, PvMoves);
+    FormatThinkingLine(line, sizeof line, depth, v, elapsedMs / 10, nodes, PvMoves);
   }
   PrintLine("%s", line);
   IterationPrinted = true;
@@ -150,7 +174,7 @@ void ReportIteration(int v, bool logged) {
   if (logged && IsPondering()) LogLine("-PONDER:");
   BuildPv(IterationDepth);
   if (logged) LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
-  if (ShowsThinking()) PrintThinkingLine(IterationDepth, v);
+  if (ShowsThinking()) PrintThinkingLine(IterationDepth, v, TotalNodes());
 }
 
 void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
@@ -170,13 +194,23 @@ void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
 // depth and time: it repeats the last finished iteration. The kibitz line
 // tells the opponent of a game; analysis has none. A UCI interface has heard
 // every iteration already, and hears the result only if it heard nothing.
-void PrintFinalLines(int bestScore) {
+void PrintFinalLines(int bestScore, std::uint64_t nodes) {
   const int depth = LastFinishedDepth;
   if (UciOutput && IterationPrinted) return;
   BuildPv(depth);
-  if (ShowsThinking()) PrintThinkingLine(depth, bestScore);
+  if (ShowsThinking()) PrintThinkingLine(depth, bestScore, nodes);
   if (!UciOutput && !IsAnalyzing())
     PrintLine("tellics kibitz    %d     %.2f     %s\n", depth, bestScore * 0.01, PvMoves);
+}
+
+// The move of the thread that finished the deepest iteration is played; where
+// depths tie, the main search's.
+void AdoptDeeperHelperResult(Move& bestMove, int& bestScore) {
+  const HelperResult helper = DeepestHelperResult();
+  if (helper.depth <= LastFinishedDepth || !FitsRoot(helper.move)) return;
+  bestMove = helper.move;
+  bestScore = helper.score;
+  LastFinishedDepth = helper.depth;
 }
 
 }  // namespace
@@ -184,7 +218,7 @@ void PrintFinalLines(int bestScore) {
 void PrintHeldFinalLines() {
   if (!FinalLinesHeld) return;
   FinalLinesHeld = false;
-  PrintFinalLines(HeldScore);
+  PrintFinalLines(HeldScore, HeldNodes);
 }
 
 void BuildPvText(char* text, int n) {
@@ -245,6 +279,7 @@ Move Think() {
   WriteFen(fen);
   LogLine("-FEN:\t%s", fen);
   FindCheckers(SearchStack[0]);
+  StartHelpers();
   int depthLimit = DepthLimit();
   int v = 0;
   while (IterationDepth <= depthLimit) {
@@ -270,13 +305,46 @@ Move Think() {
     window = NextIterationWindow(v);
     ++IterationDepth;
   }
+  StopHelpers();
+  AdoptDeeperHelperResult(bestMove, bestScore);
   LogRootDiagnostics(bestMove, window, v);
   if (!IsPondering() || UciOutput) {
-    PrintFinalLines(bestScore);
+    PrintFinalLines(bestScore, TotalNodes());
   } else {
     FinalLinesHeld = true;
     HeldScore = bestScore;
+    HeldNodes = TotalNodes();
   }
   RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
   return bestMove;
+}
+
+// A helper's search: iterative deepening as in Think, from its own depth and
+// without a word to the interface, until the main search stops it.
+void HelperThink() {
+  Move bestMove = 0;
+  int bestScore = 0;
+  NodeCount = 0;
+  SelDepth = 0;
+  CheckCount[0] = CheckCount[1] = 0;
+  RootMoves[0].move = 0;
+  SearchStack[0].listEnd = nullptr;
+  IterationDepth = 2;
+  SearchWindow window{-MateScore, MateScore};
+  if (RootMoveFilterCount == 0) SeedFromTable(window, bestMove, bestScore);
+  const int depthLimit = DepthLimit();
+  IterationDepth = NextHelperDepth(IterationDepth, depthLimit);
+  FindCheckers(SearchStack[0]);
+  while (IterationDepth <= depthLimit) {
+    int v = RootSearch(window.alpha, window.beta);
+    if (v <= window.alpha || v >= window.beta) v = ResolveAspirationFailure(v, window, bestMove, bestScore);
+    if (StopRequested()) break;
+    RecordHelperIteration(IterationDepth, RootMoves[0].move, RootMoves[0].score);
+    // A helper that has searched as deep as the search may go ends it: the
+    // main search takes its result.
+    if (IterationDepth >= depthLimit) HelpersStop = 1;
+    if (RootMoves[0].move == MoveStalemate || MateWithinReach(v) || IterationDepth >= depthLimit) break;
+    window = NextIterationWindow(v);
+    IterationDepth = NextHelperDepth(IterationDepth + 1, depthLimit);
+  }
 }

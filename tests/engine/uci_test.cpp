@@ -59,7 +59,7 @@ TEST_F(Uci, HandshakeNamesTheEngineAndItsOptions) {
   ASSERT_GE(identity.size(), 2u);
   EXPECT_EQ(identity[0], std::string("id name ") + EngineName);
   EXPECT_EQ(identity[1].rfind("id author ", 0), 0u);
-  for (const char* option : {"option name Hash type spin default ", "option name Threads type spin default 1 ",
+  for (const char* option : {"option name Hash type spin default 144 min 1 ", "option name Threads type spin default 1 min 1 ",
                              "option name Ponder type check default ", "option name OwnBook type check default true",
                              "option name Clear Hash type button"}) {
     bool found = false;
@@ -202,7 +202,9 @@ TEST_F(Uci, OptionsAreCheckedAndTakeEffect) {
     std::string answer;  // the start of an "info string" answer, or "" for none
   } cases[] = {
       {"setoption name Contempt value 10", "info string unknown option"},
-      {"setoption name Threads value 9", "info string option Threads: bad value"},
+      {"setoption name Threads value 0", "info string option Threads: bad value"},
+      {"setoption name Threads value 2", ""},
+      {"setoption name Hash value 16", ""},
       {"setoption name Hash value 0", "info string option Hash: bad value"},
       {"setoption name ownbook value maybe", "info string option ownbook: bad value"},
       {"setoption name Ponder value true", ""},

@@ -36,8 +36,21 @@ TEST(Bench, SameNodeTotalOnEveryRun) {
 
 }  // namespace
 
-TEST(Bench, ArgumentsOtherThanADepthAreRefused) {
-  for (const char* arguments : {"bench abc", "bench 1", "bench 128", "bench 3x", "bench 3 4"}) {
+// Helpers search beside the main search: the total varies, each position
+// still ends with a move or its result.
+TEST(Bench, SeveralThreadsSearchEveryPosition) {
+  const std::string output = RunVelkor("bench 6 3").output;
+  std::istringstream lines(output);
+  int positions = 0;
+  for (std::string line; std::getline(lines, line);)
+    positions += MatchesWholeLine(line, " *[0-9]+  depth +[0-9]+  score +-?[0-9]+  move [^ ]+ +nodes +[0-9]+");
+  EXPECT_EQ(positions, 30) << output;
+  EXPECT_NE(output.find("Bench: "), std::string::npos) << output;
+  EXPECT_EQ(output.find("move none"), std::string::npos) << output;
+}
+
+TEST(Bench, ArgumentsOtherThanADepthAndThreadsAreRefused) {
+  for (const char* arguments : {"bench abc", "bench 1", "bench 128", "bench 3x", "bench 3 0", "bench 3 2x", "bench 3 2 1"}) {
     const ProgramRun run = RunVelkor(arguments);
     EXPECT_NE(run.status, 0) << arguments;
     EXPECT_NE(run.output.find("usage: velkor bench"), std::string::npos) << arguments;

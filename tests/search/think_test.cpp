@@ -245,6 +245,8 @@ TEST(RootSearch, TableCutoffOnlyBelowMateScores) {
   FindCheckers(SearchStack[0]);
   IterationDepth = 3;
   StoreHash(MoveOf("d2d5"), 555, 3, BoundExact);
+  // Iterative deepening puts the table's move first before it trusts its score.
+  RootMoves[0] = ScoredMove{555, MoveOf("d2d5")};
   EXPECT_EQ(RootSearch(-8100, 8100), 555);
   EXPECT_EQ(NodeCount, 0u);
 

@@ -1,0 +1,101 @@
+#include "engine/resources.h"
+
+#include "board/log.h"
+#include "board/fen.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "engine/enginethread.h"
+#include "search/hashtable.h"
+#include "search/searchthreads.h"
+#include "search/thinkingoutput.h"
+
+namespace {
+
+constexpr long long Megabyte = 1 << 20;
+
+// What the engine holds besides the table: its program and tables, and for
+// each search thread its pawn cache (4 MB), search stacks and thread stack.
+constexpr long long FixedMegabytes = 3;
+constexpr long long MegabytesPerThread = 5;
+
+int WantedThreads = 1;
+int WantedTableBits = DefaultHashTableBits;
+long long WantedMemory = 0;  // xboard's "memory", 0 until it is sent
+
+bool SearchRunning() {
+  const int state = EngineState.load();
+  return state == Thinking || state == Pondering || state == Analyzing;
+}
+
+// The largest table that fits in the given number of bytes (at least the
+// smallest table there is).
+int TableBitsFor(long long bytes) {
+  int bits = MinHashTableBits;
+  while (bits < MaxHashTableBits && static_cast<long long>(HashTableBytes(bits + 1)) <= bytes) ++bits;
+  return bits;
+}
+
+// xboard's memory is shared out again whenever the number of threads changes.
+void ShareOutMemory() {
+  if (WantedMemory == 0) return;
+  const long long rest = WantedMemory - FixedMegabytes - MegabytesPerThread * WantedThreads;
+  WantedTableBits = TableBitsFor(rest * Megabyte);
+}
+
+bool ApplyWhenIdle() { return !SearchRunning() && ApplyResourceRequests(); }
+
+void ReportTableSize(int wantedBits, int bits) {
+  const long long megabytes = static_cast<long long>(HashTableBytes(bits)) / Megabyte;
+  LogLine("-M: hash table %lld MB", megabytes);
+  if (bits == wantedBits) return;
+  const long long wanted = static_cast<long long>(HashTableBytes(wantedBits)) / Megabyte;
+  if (UciOutput)
+    PrintLine("info string no memory for a %lld MB hash table: it has %lld MB\n", wanted, megabytes);
+  else
+    PrintLine("telluser Velkor: no memory for a %lld MB hash table; it has %lld MB\n", wanted, megabytes);
+}
+
+}  // namespace
+
+bool RequestSearchThreads(int count) {
+  WantedThreads = count < 1 ? 1 : count > MaxSearchThreads ? MaxSearchThreads : count;
+  ShareOutMemory();
+  return ApplyWhenIdle();
+}
+
+bool RequestTableMegabytes(long long megabytes) {
+  WantedMemory = 0;
+  WantedTableBits = TableBitsFor(megabytes * Megabyte);
+  return ApplyWhenIdle();
+}
+
+bool RequestMemoryMegabytes(long long megabytes) {
+  WantedMemory = megabytes < 1 ? 1 : megabytes;
+  ShareOutMemory();
+  return ApplyWhenIdle();
+}
+
+void ReloadBookAtStart() {
+  if (PositionValid && AtStartingPosition()) LoadBook(BookFileName);
+}
+
+void ResetResources() {
+  WantedThreads = 1;
+  WantedTableBits = DefaultHashTableBits;
+  WantedMemory = 0;
+  ApplyResourceRequests();
+}
+
+int TableMegabytes() { return static_cast<int>(HashTableBytes(WantedTableBits) / Megabyte); }
+
+bool ApplyResourceRequests() {
+  if (WantedThreads != SearchThreads()) {
+    SetSearchThreads(WantedThreads);
+    LogLine("-M: %d search threads", WantedThreads);
+  }
+  if (WantedTableBits == HashTableBits) return false;
+  const int wanted = WantedTableBits;
+  WantedTableBits = ResizeHashTable(wanted);
+  ReportTableSize(wanted, WantedTableBits);
+  return true;
+}
