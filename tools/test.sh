@@ -1,12 +1,14 @@
 #!/bin/sh
-# Builds Velkor twice and runs the whole test suite in each build: optimised,
-# and with AddressSanitizer and UndefinedBehaviorSanitizer halting on the first
-# error. Fails when either run fails.
+# Builds Velkor and runs the whole test suite twice: optimised, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer halting on the first error;
+# then the tests of several search threads with ThreadSanitizer, the fuzz
+# targets, and matches under real interfaces. Fails when any run fails.
 set -eu
 cd "$(dirname "$0")/.."
 
 export ASAN_OPTIONS="halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export TSAN_OPTIONS="halt_on_error=1"
 
 run_suite() {
   build_dir=$1
@@ -20,6 +22,14 @@ run_suite() {
 status=0
 run_suite build/release -DCMAKE_BUILD_TYPE=Release || status=1
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON || status=1
+# Several search threads: every test that searches on more than one thread,
+# built with ThreadSanitizer (the engine binary too, so the games through the
+# pipes are checked as well), and the bench on two threads.
+echo "=== build/tsan"
+{ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_TSAN=ON &&
+    cmake --build build/tsan -j2 &&
+    (cd build/tsan && ctest --output-on-failure -R "TwoThreads|SeveralThreads|Resources" &&
+      ./velkor bench 6 2 > bench-threads.txt); } || status=1
 # Hostile input: a short run of every fuzz target over its kept inputs.
 sh tools/fuzz.sh || status=1
 # The real interface: short matches against Fairy-Max under headless xboard,
@@ -29,6 +39,10 @@ for control in "0:20 0 40" "0:10 1 0"; do
   # shellcheck disable=SC2086
   sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 2 $control || status=1
 done
+# The cores and the memory xboard gives its engines.
+echo "=== xboard match with -smpCores 2 -defaultHashSize 64: 0:10 1 0"
+VELKOR_XBOARD_ARGS="-smpCores 2 -defaultHashSize 64" \
+  sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 2 0:10 1 0 || status=1
 # UCI: what every exchange must answer, checked on Stockfish as the reference
 # and on Velkor; then a UCI client nobody here wrote: xboard drives Velkor
 # through polyglot, with pondering.

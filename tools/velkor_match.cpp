@@ -6,7 +6,13 @@
 // with its Elo difference and the 95 % error margin.
 //
 //   velkor_match [--games N] [--tc MOVES/SECONDS | --tc SECONDS+INCREMENT]
-//                [--openings FILE] [--plies N] ENGINE1 ENGINE2
+//                [--openings FILE] [--plies N] [--no-adjudication] ENGINE1 ENGINE2
+//
+// As rating lists do, a game is adjudicated once both engines agree on it, so
+// that a match is not spent on won endings: a win when each engine's last
+// score has given one side at least 800 centipawns (or a mate) for the last
+// 8 plies, a draw after move 40 when each has scored the position within 10
+// centipawns of equality for the last 12 plies.
 //
 // An engine is a program path, optionally followed by UCI options:
 // "build/release/velkor:Threads=2,Hash=64". The openings file holds one line of
@@ -111,9 +117,59 @@ std::string GoLine(const Player& mover, const Player& other, bool moverWhite, co
   return line;
 }
 
+struct Adjudication {
+  bool on = true;
+  int winPlies = 0;   // plies in a row the scores agreed on a win
+  int winner = 0;     // +1 White, -1 Black
+  int drawPlies = 0;  // plies in a row the scores agreed on a draw
+};
+
+// The score of the mover's last finished iteration, from White's side, with a
+// mate as a large score; false when the engine printed none.
+bool WhiteScore(const std::vector<std::string>& infos, bool whiteMoves, int& score) {
+  for (auto line = infos.rbegin(); line != infos.rend(); ++line) {
+    std::istringstream words(*line);
+    for (std::string word; words >> word;) {
+      if (word != "score") continue;
+      std::string unit;
+      long long value = 0;
+      if (!(words >> unit >> value)) return false;
+      score = unit == "mate" ? (value > 0 ? 100000 : -100000) : static_cast<int>(value);
+      if (!whiteMoves) score = -score;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Updates the run of agreeing scores with the mover's; a result once it decides.
+std::string Adjudicate(Adjudication& adjudication, const std::vector<std::string>& infos, bool whiteMoves,
+                       int plies, std::string& reason) {
+  constexpr int WinScore = 800, WinPlies = 8, DrawScore = 10, DrawPlies = 12, DrawFromPly = 80;
+  int score = 0;
+  if (!adjudication.on) return "";
+  if (!WhiteScore(infos, whiteMoves, score)) {
+    adjudication.winPlies = adjudication.drawPlies = 0;
+    return "";
+  }
+  const int side = score >= WinScore ? 1 : score <= -WinScore ? -1 : 0;
+  adjudication.winPlies = side != 0 && side == adjudication.winner ? adjudication.winPlies + 1 : side != 0;
+  adjudication.winner = side;
+  adjudication.drawPlies = std::abs(score) <= DrawScore ? adjudication.drawPlies + 1 : 0;
+  if (adjudication.winPlies >= WinPlies) {
+    reason = "adjudicated: both engines see a win";
+    return adjudication.winner > 0 ? "1-0" : "0-1";
+  }
+  if (plies >= DrawFromPly && adjudication.drawPlies >= DrawPlies) {
+    reason = "adjudicated: both engines see a draw";
+    return "1/2-1/2";
+  }
+  return "";
+}
+
 // The result from White's point of view ("1-0", "0-1", "1/2-1/2") and why.
 std::string PlayGame(Player* players[2], const std::vector<std::string>& opening, const TimeControl& control,
-                     std::string& reason, int& plies) {
+                     Adjudication adjudication, std::string& reason, int& plies) {
   referee::Game game;
   reference::FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", game.position);
   game.seen = {referee::RepetitionKey(game.position)};
@@ -144,7 +200,8 @@ std::string PlayGame(Player* players[2], const std::vector<std::string>& opening
     const std::string go = GoLine(mover, other, whiteMoves, control);
     const long long sent = NowMs();
     Send(mover.process, go);
-    const std::string answer = uci::AwaitBestMove(mover.process, static_cast<int>(mover.clockMs + 10000));
+    std::vector<std::string> infos;
+    const std::string answer = uci::AwaitBestMove(mover.process, static_cast<int>(mover.clockMs + 10000), &infos);
     mover.clockMs -= NowMs() - sent;
     const std::string move = uci::BestMoveOf(answer);
     if (answer.empty() || mover.clockMs < 0) {
@@ -164,6 +221,8 @@ std::string PlayGame(Player* players[2], const std::vector<std::string>& opening
     game.seen.push_back(referee::RepetitionKey(game.position));
     moves += " " + move;
     ++plies;
+    const std::string adjudged = Adjudicate(adjudication, infos, whiteMoves, plies, reason);
+    if (!adjudged.empty()) return adjudged;
   }
 }
 
@@ -176,7 +235,8 @@ double Elo(double score) {
 int Usage() {
   std::fprintf(stderr,
                "usage: velkor_match [--games N] [--tc MOVES/SECONDS | --tc SECONDS+INCREMENT]\n"
-               "                    [--openings FILE] [--plies N] ENGINE1[:Option=Value,...] ENGINE2[:...]\n");
+               "                    [--openings FILE] [--plies N] [--no-adjudication]\n"
+               "                    ENGINE1[:Option=Value,...] ENGINE2[:...]\n");
   return 2;
 }
 
@@ -187,12 +247,14 @@ int main(int argc, char** argv) {
   int plies = 8;
   TimeControl control{40, 10000, 0};
   std::string openingsFile;
+  Adjudication adjudication;
   std::vector<std::string> engines;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--games" && i + 1 < argc) games = std::atoi(argv[++i]);
     else if (arg == "--plies" && i + 1 < argc) plies = std::atoi(argv[++i]);
     else if (arg == "--openings" && i + 1 < argc) openingsFile = argv[++i];
+    else if (arg == "--no-adjudication") adjudication.on = false;
     else if (arg == "--tc" && i + 1 < argc) {
       if (!ParseTimeControl(argv[++i], control)) return Usage();
     } else if (arg.rfind("--", 0) == 0) return Usage();
@@ -220,7 +282,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string>& opening = openings[(game / 2) % openings.size()];
     std::string reason;
     int length = 0;
-    const std::string result = PlayGame(players, opening, control, reason, length);
+    const std::string result = PlayGame(players, opening, control, adjudication, reason, length);
     const double whitePoints = result == "1-0" ? 1 : result == "0-1" ? 0 : 0.5;
     const double firstPoints = firstWhite ? whitePoints : 1 - whitePoints;
     points += firstPoints;

@@ -7,7 +7,10 @@
 #   sh tools/xboard_match.sh VELKOR BOOK GAMES TC INC MPS [OUTDIR]
 # TC is xboard's base time (minutes, or minutes:seconds), INC the increment in
 # seconds, MPS the moves per session (0 for the whole game). With
-# VELKOR_PROTOCOL=uci, xboard runs Velkor as a UCI engine through polyglot.
+# VELKOR_PROTOCOL=uci, xboard runs Velkor as a UCI engine through polyglot;
+# VELKOR_XBOARD_ARGS adds xboard options (for example "-smpCores 2
+# -defaultHashSize 64", which xboard sends to both engines as "cores" and
+# "memory").
 # xboard writes what it read of each engine's thinking into the PGN; every
 # move Velkor searched must carry it ("{score/depth time}"), and the PGN must
 # name the engine as it names itself.
@@ -45,7 +48,7 @@ opponent_init='new\nrandom\nsd 5\n'
   -secondComputerString "" \
   -mg "$games" -tc "$tc" $clock -ponder -sgf "$pgn" \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
-  -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false -debug) \
+  -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false -debug ${VELKOR_XBOARD_ARGS:-}) \
   >"$out/xboard.out" 2>&1 &
 xboard=$!
 limit=$(( games * 300 ))

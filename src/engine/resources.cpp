@@ -1,5 +1,8 @@
 #include "engine/resources.h"
 
+#include <cstdio>
+#include <string>
+
 #include "board/log.h"
 #include "board/fen.h"
 #include "board/position.h"
@@ -44,15 +47,26 @@ void ShareOutMemory() {
 
 bool ApplyWhenIdle() { return !SearchRunning() && ApplyResourceRequests(); }
 
-void ReportTableSize(int wantedBits, int bits) {
-  const long long megabytes = static_cast<long long>(HashTableBytes(bits)) / Megabyte;
-  LogLine("-M: hash table %lld MB", megabytes);
-  if (bits == wantedBits) return;
-  const long long wanted = static_cast<long long>(HashTableBytes(wantedBits)) / Megabyte;
-  if (UciOutput)
-    PrintLine("info string no memory for a %lld MB hash table: it has %lld MB\n", wanted, megabytes);
+// A table's size as a person reads it: "72 KB", "4.5 MB", "144 MB".
+std::string TableSizeText(int bits) {
+  const double bytes = static_cast<double>(HashTableBytes(bits));
+  char text[32];
+  if (bytes < Megabyte)
+    std::snprintf(text, sizeof text, "%.0f KB", bytes / 1024);
   else
-    PrintLine("telluser Velkor: no memory for a %lld MB hash table; it has %lld MB\n", wanted, megabytes);
+    std::snprintf(text, sizeof text, "%g MB", bytes / Megabyte);
+  return text;
+}
+
+void ReportTableSize(int wantedBits, int bits) {
+  const std::string size = TableSizeText(bits);
+  LogLine("-M: hash table %s", size.c_str());
+  if (bits == wantedBits) return;
+  const std::string wanted = TableSizeText(wantedBits);
+  if (UciOutput)
+    PrintLine("info string no memory for a %s hash table: it has %s\n", wanted.c_str(), size.c_str());
+  else
+    PrintLine("telluser Velkor: no memory for a %s hash table; it has %s\n", wanted.c_str(), size.c_str());
 }
 
 }  // namespace

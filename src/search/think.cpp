@@ -38,9 +38,10 @@ bool FinalLinesHeld = false;
 int HeldScore = 0;
 std::uint64_t HeldNodes = 0;
 
-// Scratch list for checking the principal variation's moves; the walk checks
-// one position at a time, so one list serves every level.
-ScoredMove PvCheckList[MaxNodeMoves];
+// Scratch list for checking the principal variation's moves and the table's
+// root move; the walk checks one position at a time, so one list serves every
+// level. Each search thread checks its own root.
+thread_local ScoredMove PvCheckList[MaxNodeMoves];
 
 bool MateWithinReach(int v) {
   return v <= IterationDepth - MateScore || v >= MateScore - IterationDepth;

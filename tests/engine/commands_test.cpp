@@ -31,12 +31,19 @@ class Commands : public ::testing::Test {
     EXPECT_EQ(DiscardEngine(engine), 0);
   }
 
-  void Start() {
+  // An engine that searches on the given number of threads.
+  void Start(int cores = 1) {
     engine = EngineProcess();
     ASSERT_TRUE(StartEngineProcess(engine));
     ASSERT_TRUE(Handshake(engine));
     for (const char* word : {"random", "computer"}) Send(engine, word);
+    if (cores > 1) Send(engine, "cores " + std::to_string(cores));
   }
+
+  // Behaviours checked with one search thread and with several.
+  void WordsThatStopAThinkPlayNoMove(int cores);
+  void MoveNowPlaysTheBestMoveFoundSoFar(int cores);
+  void AnalysisFollowsTheGamePositionAndNeverMoves(int cores);
 
   void SendAll(const std::vector<std::string>& words) {
     for (const std::string& word : words) Send(engine, word);
@@ -97,7 +104,7 @@ TEST_F(Commands, EndOfInputWhileThinkingEndsTheProgram) {
 
 // Each of these words stops the think at once without the engine's move, and
 // then does what it does at any other time.
-TEST_F(Commands, WordsThatStopAThinkPlayNoMove) {
+void Commands::WordsThatStopAThinkPlayNoMove(int cores) {
   struct Case {
     std::vector<std::string> before;  // words that set up the think
     std::vector<std::string> words;   // sent while the engine thinks
@@ -118,7 +125,7 @@ TEST_F(Commands, WordsThatStopAThinkPlayNoMove) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.front());
-    Start();
+    Start(cores);
     SendAll(c.before);
     ThinkWithoutEnd();
     SendAll(c.words);
@@ -134,8 +141,11 @@ TEST_F(Commands, WordsThatStopAThinkPlayNoMove) {
   }
 }
 
-TEST_F(Commands, MoveNowPlaysTheBestMoveFoundSoFar) {
-  Start();
+TEST_F(Commands, WordsThatStopAThinkPlayNoMove) { WordsThatStopAThinkPlayNoMove(1); }
+TEST_F(Commands, WordsThatStopAThinkOnTwoThreadsPlayNoMove) { WordsThatStopAThinkPlayNoMove(2); }
+
+void Commands::MoveNowPlaysTheBestMoveFoundSoFar(int cores) {
+  Start(cores);
   Send(engine, "new");
   Send(engine, "?");  // nothing to hurry: ignored
   ASSERT_TRUE(Pong("1"));
@@ -151,6 +161,9 @@ TEST_F(Commands, MoveNowPlaysTheBestMoveFoundSoFar) {
   EXPECT_NE(engine.all.find("tellics kibitz    "), std::string::npos);
   EXPECT_EQ(engine.all.find("move "), engine.all.rfind("move "));
 }
+
+TEST_F(Commands, MoveNowPlaysTheBestMoveFoundSoFar) { MoveNowPlaysTheBestMoveFoundSoFar(1); }
+TEST_F(Commands, MoveNowOnTwoThreadsPlaysTheBestMoveFoundSoFar) { MoveNowPlaysTheBestMoveFoundSoFar(2); }
 
 // Settings that arrive during a think are kept for the next move: "st" there
 // gives that move its fixed time, whatever the clock says, and "easy" keeps
@@ -240,8 +253,8 @@ TEST_F(Commands, NopostSilencesTheThinkingLinesAndPostBringsThemBack) {
 // ---------------------------------------------------------------------------
 // Analysis.
 
-TEST_F(Commands, AnalysisFollowsTheGamePositionAndNeverMoves) {
-  Start();
+void Commands::AnalysisFollowsTheGamePositionAndNeverMoves(int cores) {
+  Start(cores);
   SendAll({"new", "force", "nopost", "analyze"});
   const std::string prefix = "-FEN:\t";
   EXPECT_EQ(WaitForLogLines(engine, prefix, 1, AnswerMs), prefix + StartFen);
@@ -275,6 +288,9 @@ TEST_F(Commands, AnalysisFollowsTheGamePositionAndNeverMoves) {
   EXPECT_EQ(engine.all.find("tellics kibitz    "), std::string::npos);  // no game to kibitz on
   EXPECT_EQ(LogLinesWith(engine, prefix).size(), searches);
 }
+
+TEST_F(Commands, AnalysisFollowsTheGamePositionAndNeverMoves) { AnalysisFollowsTheGamePositionAndNeverMoves(1); }
+TEST_F(Commands, AnalysisOnTwoThreadsFollowsTheGamePositionAndNeverMoves) { AnalysisFollowsTheGamePositionAndNeverMoves(2); }
 
 // ---------------------------------------------------------------------------
 // Take-backs.

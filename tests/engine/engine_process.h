@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ struct EngineProcess {
   std::string all;      // everything the engine printed
   std::string dir;      // its working directory
   int exitStatus = -1;
+  long long addressSpaceLimit = 0;  // bytes the engine may map; 0: no limit
 };
 
 inline std::string MakeTempDir() {
@@ -53,6 +55,10 @@ inline bool StartEngineProcess(EngineProcess& engine, std::string dir = "", cons
     close(out[0]);
     close(out[1]);
     if (chdir(engine.dir.c_str()) != 0) _exit(126);
+    if (engine.addressSpaceLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(engine.addressSpaceLimit), static_cast<rlim_t>(engine.addressSpaceLimit)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     execl(binary, binary, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -42,6 +42,7 @@ class TakeBackGame : public ::testing::Test {
   void Begin(bool ponder) {
     ASSERT_TRUE(StartEngineProcess(engine));
     ASSERT_TRUE(Handshake(engine));
+    if (cores > 1) Send(engine, "cores " + std::to_string(cores));
     for (const char* word : {"random", "computer", "post", "new", ponder ? "hard" : "easy", "st 0.02"})
       Send(engine, word);
     ASSERT_TRUE(reference::FromFen(StartFen, game));
@@ -144,6 +145,9 @@ class TakeBackGame : public ::testing::Test {
     std::string move = RandomMove();
     Play(move);
     Send(engine, move);
+    // On several threads, "?" now and then: it stops every thread at once,
+    // whether it finds the engine thinking, pondering or done.
+    if (cores > 1 && Chance(0.2)) Send(engine, "?");
     AwaitEngine();
   }
 
@@ -163,8 +167,9 @@ class TakeBackGame : public ::testing::Test {
 
   // Sixty turns of the test's side; a finished game is taken back with
   // "remove", as a user at an interface would, and goes on.
-  void PlayGame(unsigned seed, bool withPonder, bool engineWhite) {
+  void PlayGame(unsigned seed, bool withPonder, bool engineWhite, int searchThreads = 1) {
     random.seed(seed);
+    cores = searchThreads;
     ponder = withPonder;
     Begin(withPonder);
     if (HasFailure()) return;
@@ -212,6 +217,7 @@ class TakeBackGame : public ::testing::Test {
   std::vector<reference::Position> played;  // the positions before each move since the setup
   std::mt19937 random;
   bool ponder = false;
+  int cores = 1;
   bool gameOver = false;
   int takeBacks = 0;
   int finishedGames = 0;
@@ -221,5 +227,7 @@ TEST_F(TakeBackGame, EngineBlackWithoutPondering) { PlayGame(1, false, false); }
 TEST_F(TakeBackGame, EngineWhiteWithoutPondering) { PlayGame(2, false, true); }
 TEST_F(TakeBackGame, EngineBlackPondering) { PlayGame(3, true, false); }
 TEST_F(TakeBackGame, EngineWhitePondering) { PlayGame(4, true, true); }
+TEST_F(TakeBackGame, EngineBlackPonderingOnTwoThreads) { PlayGame(5, true, false, 2); }
+TEST_F(TakeBackGame, EngineWhiteOnTwoThreads) { PlayGame(6, false, true, 2); }
 
 }  // namespace

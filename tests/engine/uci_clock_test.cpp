@@ -124,4 +124,21 @@ TEST(UciClock, GamesNeverExceedTheClock) {
   }
 }
 
+// Two search threads and a small table keep to the clock as one thread does.
+TEST(UciClock, GamesOnTwoThreadsNeverExceedTheClock) {
+  const UciControl control{"1 s + 0.1 s", 1000, 100, 0, 80};
+  for (bool engineWhite : {true, false}) {
+    EngineProcess engine;
+    ASSERT_TRUE(uci::Open(engine));
+    Send(engine, "setoption name Threads value 2");
+    Send(engine, "setoption name Hash value 16");
+    ASSERT_TRUE(uci::Ready(engine));
+    UciGame game(engine, control, engineWhite, 12);
+    const UciOutcome outcome = game.Play();
+    EXPECT_EQ(outcome.failure, "") << (engineWhite ? "as White" : "as Black");
+    EXPECT_GT(outcome.plies, 10);
+    EXPECT_EQ(DiscardEngine(engine), 0);
+  }
+}
+
 }  // namespace

@@ -115,7 +115,8 @@ TEST_F(Uci, MoveTimeIsKept) {
 
 // "go ponder" and "go infinite" answer only once told to: with "ponderhit"
 // the pondering search becomes the real one and keeps the clock, "stop"
-// ends either at once. A search that ends by itself (a mate found) waits too.
+// ends either at once, on one search thread or on several. A search that ends
+// by itself (a mate found) waits too.
 TEST_F(Uci, PonderAndInfiniteAnswerOnlyWhenTold) {
   const struct {
     std::string position;
@@ -128,21 +129,24 @@ TEST_F(Uci, PonderAndInfiniteAnswerOnlyWhenTold) {
       {"position fen 7k/5Q2/5K2/8/8/8/8/8 w - -", "go infinite", "stop"},
       {"position fen 7k/5Q2/5K2/8/8/8/8/8 w - -", "go ponder wtime 3000 btime 3000", "ponderhit"},
   };
-  for (const auto& c : cases) {
-    Open();
-    Send(engine, c.position);
-    Send(engine, c.go);
-    EXPECT_EQ(uci::AwaitBestMove(engine, 1000), "") << c.go << " answered before " << c.end;
-    ASSERT_TRUE(uci::Ready(engine));
-    Send(engine, c.end);
-    EXPECT_NE(uci::AwaitBestMove(engine, 5000), "") << c.go << ", " << c.end;
-    ASSERT_TRUE(uci::Ready(engine));
-    Send(engine, "stop");  // nothing runs: no second answer
-    ASSERT_TRUE(uci::Ready(engine));
-    EXPECT_EQ(Answers(), 1) << c.go << ", " << c.end;
-    EXPECT_EQ(DiscardEngine(engine), 0);
-    engine = EngineProcess();
-  }
+  for (const char* threads : {"1", "2"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string("threads ") + threads + ": " + c.go + ", " + c.end);
+      Open();
+      Send(engine, std::string("setoption name Threads value ") + threads);
+      Send(engine, c.position);
+      Send(engine, c.go);
+      EXPECT_EQ(uci::AwaitBestMove(engine, 1000), "") << "answered too soon";
+      ASSERT_TRUE(uci::Ready(engine));
+      Send(engine, c.end);
+      EXPECT_NE(uci::AwaitBestMove(engine, 5000), "");
+      ASSERT_TRUE(uci::Ready(engine));
+      Send(engine, "stop");  // nothing runs: no second answer
+      ASSERT_TRUE(uci::Ready(engine));
+      EXPECT_EQ(Answers(), 1);
+      EXPECT_EQ(DiscardEngine(engine), 0);
+      engine = EngineProcess();
+    }
 }
 
 TEST_F(Uci, FinishedGamesAnswer0000AndDrawsOnTheBoardStillGetAMove) {
