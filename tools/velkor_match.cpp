@@ -5,7 +5,7 @@
 // own books are off. Prints every game, then the score of the first engine
 // with its Elo difference and the 95 % error margin.
 //
-//   velkor_match [--games N] [--tc MOVES/SECONDS | --tc SECONDS+INCREMENT]
+//   velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]
 //                [--openings FILE] [--plies N] [--no-adjudication] ENGINE1 ENGINE2
 //
 // As rating lists do, a game is adjudicated once both engines agree on it, so
@@ -19,6 +19,7 @@
 // coordinate moves per opening (the game lines that "velkor game2pgn" writes
 // will do); each is cut to --plies plies (8 unless given). Without a file the
 // games start from the start position.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,12 +41,29 @@ struct Player {
   EngineProcess process;
   long long clockMs = 0;
   int movesLeft = 0;
+  // What its searches reached over the match: the depth of each move's last
+  // finished iteration, and its nodes and time.
+  long long searches = 0, depths = 0, nodes = 0, searchMs = 0;
 };
+
+// Adds the last finished iteration of a search to the player's totals.
+void CountSearch(Player& player, const std::vector<std::string>& infos) {
+  for (auto line = infos.rbegin(); line != infos.rend(); ++line) {
+    const long long depth = uci::InfoValue(*line, "depth");
+    if (depth < 0) continue;
+    ++player.searches;
+    player.depths += depth;
+    player.nodes += std::max(0LL, uci::InfoValue(*line, "nodes"));
+    player.searchMs += std::max(0LL, uci::InfoValue(*line, "time"));
+    return;
+  }
+}
 
 struct TimeControl {
   int moves = 0;  // per control; 0: the whole game
   long long baseMs = 10000;
   long long incrementMs = 0;
+  long long moveMs = 0;  // a fixed time for every move instead of a clock
 };
 
 bool ParsePlayer(const std::string& text, Player& player) {
@@ -66,6 +84,12 @@ bool ParsePlayer(const std::string& text, Player& player) {
 }
 
 bool ParseTimeControl(const std::string& text, TimeControl& control) {
+  if (text.size() > 3 && text.compare(text.size() - 3, 3, "/mv") == 0) {
+    control.moveMs = static_cast<long long>(std::atof(text.c_str()) * 1000);
+    control.baseMs = control.moveMs * 1000;  // the referee's clock only catches a stalled engine
+    control.moves = 0;
+    return control.moveMs > 0;
+  }
   const std::size_t slash = text.find('/');
   const std::size_t plus = text.find('+');
   if (slash != std::string::npos) {
@@ -110,6 +134,7 @@ bool OpenPlayer(Player& player) {
 std::string GoLine(const Player& mover, const Player& other, bool moverWhite, const TimeControl& control) {
   const Player& white = moverWhite ? mover : other;
   const Player& black = moverWhite ? other : mover;
+  if (control.moveMs > 0) return "go movetime " + std::to_string(control.moveMs);
   const std::string increment = std::to_string(control.incrementMs);
   std::string line = "go wtime " + std::to_string(white.clockMs) + " btime " + std::to_string(black.clockMs) +
                      " winc " + increment + " binc " + increment;
@@ -221,6 +246,7 @@ std::string PlayGame(Player* players[2], const std::vector<std::string>& opening
     game.seen.push_back(referee::RepetitionKey(game.position));
     moves += " " + move;
     ++plies;
+    CountSearch(mover, infos);
     const std::string adjudged = Adjudicate(adjudication, infos, whiteMoves, plies, reason);
     if (!adjudged.empty()) return adjudged;
   }
@@ -234,7 +260,7 @@ double Elo(double score) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: velkor_match [--games N] [--tc MOVES/SECONDS | --tc SECONDS+INCREMENT]\n"
+               "usage: velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]\n"
                "                    [--openings FILE] [--plies N] [--no-adjudication]\n"
                "                    ENGINE1[:Option=Value,...] ENGINE2[:...]\n");
   return 2;
@@ -300,6 +326,11 @@ int main(int argc, char** argv) {
   const double deviation = std::sqrt(std::max(0.0, squares / n - mean * mean) / n);
   std::printf("%s: %d wins, %d losses, %d draws: %.1f / %d = %.1f %%\n", first.label.c_str(), wins, losses, draws,
               points, games, 100 * mean);
+  for (const Player* player : {&first, &second})
+    if (player->searches > 0)
+      std::printf("%s: %.2f plies deep on average, %.0f nodes a second\n", player->label.c_str(),
+                  static_cast<double>(player->depths) / player->searches,
+                  player->searchMs > 0 ? 1000.0 * player->nodes / player->searchMs : 0.0);
   std::printf("Elo difference %+.0f, 95 %% interval [%+.0f, %+.0f]\n", Elo(mean), Elo(mean - 1.96 * deviation),
               Elo(mean + 1.96 * deviation));
   return 0;

@@ -13,10 +13,15 @@ const char* const UsageText =
     "usage: velkor                      a chess engine on standard input and output: the first word\n"
     "                                   \"xboard\" opens an xboard session, \"uci\" a UCI session\n"
     "       velkor perft DEPTH [FEN]\n"
-    "       velkor bench [DEPTH]\n"
+    "       velkor bench [DEPTH [THREADS]]\n"
     "       velkor pgn2game|pgnlist2game|game2pgn|game2pos INPUT OUTPUT\n"
     "       velkor makebook INPUT.pgn OUTPUT.book [PLIES]\n"
-    "       velkor --version | --help\n";
+    "       velkor --version | --help\n"
+    "\n"
+    "Threads and memory: in an xboard session \"cores N\" sets the search threads and \"memory N\"\n"
+    "the megabytes for the whole engine; in a UCI session \"setoption name Threads value N\" and\n"
+    "\"setoption name Hash value N\" (megabytes for the table). Interfaces send these; by hand, type\n"
+    "them after \"xboard\" or \"uci\". Without them the engine searches on one thread, 144 MB table.\n";
 
 // Without arguments the program is an engine for an interface; with them it
 // runs one of its tools, and a word it does not know is a mistake worth saying.

@@ -214,6 +214,19 @@ void AdoptDeeperHelperResult(Move& bestMove, int& bestScore) {
   LastFinishedDepth = helper.depth;
 }
 
+// Every search of the root, the main one and each helper's, starts with its
+// counters at zero at iteration 2, and takes what the table knows of the root.
+void BeginRootSearch(SearchWindow& window, Move& bestMove, int& bestScore) {
+  NodeCount = 0;
+  SelDepth = 0;
+  CheckCount[0] = CheckCount[1] = 0;
+  RootMoves[0].move = 0;
+  SearchStack[0].listEnd = nullptr;
+  IterationDepth = 2;
+  window = SearchWindow{-MateScore, MateScore};
+  if (RootMoveFilterCount == 0) SeedFromTable(window, bestMove, bestScore);
+}
+
 }  // namespace
 
 void PrintHeldFinalLines() {
@@ -265,14 +278,8 @@ Move Think() {
     RootMoves[0].score = 0;
     return draw;
   }
-  NodeCount = 0;
-  SelDepth = 0;
-  CheckCount[0] = CheckCount[1] = 0;
-  RootMoves[0].move = 0;
-  SearchStack[0].listEnd = nullptr;
-  IterationDepth = 2;
-  SearchWindow window{-MateScore, MateScore};
-  if (RootMoveFilterCount == 0) SeedFromTable(window, bestMove, bestScore);
+  SearchWindow window;
+  BeginRootSearch(window, bestMove, bestScore);
   // Only iteration 2 always finishes: a deeper first iteration, seeded from
   // the table, may be stopped before it has.
   LastFinishedDepth = IterationDepth - 1;
@@ -325,14 +332,8 @@ Move Think() {
 void HelperThink() {
   Move bestMove = 0;
   int bestScore = 0;
-  NodeCount = 0;
-  SelDepth = 0;
-  CheckCount[0] = CheckCount[1] = 0;
-  RootMoves[0].move = 0;
-  SearchStack[0].listEnd = nullptr;
-  IterationDepth = 2;
-  SearchWindow window{-MateScore, MateScore};
-  if (RootMoveFilterCount == 0) SeedFromTable(window, bestMove, bestScore);
+  SearchWindow window;
+  BeginRootSearch(window, bestMove, bestScore);
   const int depthLimit = DepthLimit();
   IterationDepth = NextHelperDepth(IterationDepth, depthLimit);
   FindCheckers(SearchStack[0]);

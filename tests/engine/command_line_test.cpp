@@ -23,4 +23,6 @@ TEST(CommandLine, VersionAndHelp) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("usage: velkor", 0), 0u);
   EXPECT_NE(help.output.find("\"uci\""), std::string::npos);
+  for (const char* setting : {"cores N", "memory N", "Threads", "Hash"})
+    EXPECT_NE(help.output.find(setting), std::string::npos) << setting;
 }
