@@ -322,9 +322,7 @@ void AnswerDeferredPings() {
 // "cores N" and "memory N" hold from the next search on.
 void CommandCores() {
   long long count = 0;
-  if (!ReadInteger(count)) return;
-  if (RequestSearchThreads(count > MaxSearchThreads ? MaxSearchThreads : static_cast<int>(count < 1 ? 1 : count)))
-    ReloadBookAtStart();
+  if (ReadInteger(count) && RequestSearchThreads(count)) ReloadBookAtStart();
 }
 
 void CommandMemory() {

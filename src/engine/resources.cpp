@@ -71,8 +71,8 @@ void ReportTableSize(int wantedBits, int bits) {
 
 }  // namespace
 
-bool RequestSearchThreads(int count) {
-  WantedThreads = count < 1 ? 1 : count > MaxSearchThreads ? MaxSearchThreads : count;
+bool RequestSearchThreads(long long count) {
+  WantedThreads = count < 1 ? 1 : count > MaxSearchThreads ? MaxSearchThreads : static_cast<int>(count);
   ShareOutMemory();
   return ApplyWhenIdle();
 }

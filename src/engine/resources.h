@@ -9,8 +9,8 @@
 // Each returns true when the table was made anew at once: an empty table,
 // without the book's moves.
 //
-// xboard's "cores N", UCI's "Threads".
-bool RequestSearchThreads(int count);
+// xboard's "cores N", UCI's "Threads"; at least 1 and at most MaxSearchThreads.
+bool RequestSearchThreads(long long count);
 // UCI's "Hash": the table alone may take this many megabytes.
 bool RequestTableMegabytes(long long megabytes);
 // xboard's "memory N": everything the engine allocates, the table the rest.

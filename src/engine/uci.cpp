@@ -81,7 +81,7 @@ void CommandSetoption(char* arguments) {
     if (good && RequestTableMegabytes(number) && UciOwnBook) ReloadBookAtStart();
   } else if (SameUciName(name, "Threads")) {
     good = ReadSpinValue(value, 1, MaxSearchThreads, number);
-    if (good && RequestSearchThreads(static_cast<int>(number)) && UciOwnBook) ReloadBookAtStart();
+    if (good && RequestSearchThreads(number) && UciOwnBook) ReloadBookAtStart();
   } else if (SameUciName(name, "Ponder")) {
     good = ReadCheckValue(value, PonderOption);
   } else if (SameUciName(name, "OwnBook")) {

@@ -118,7 +118,7 @@ void ApplyLimits(const GoLimits& limits) {
   const bool white = SideToMove == White;
   FixedMoveTimeMs = 0;
   SearchDepthLimit = 0;
-  NodeLimit = 0xFFFFFFFFu;
+  NodeLimit = NoNodeLimit;
   if (clockGiven) {
     const long long own = white ? limits.wtime : limits.btime;
     const long long increment = white ? limits.winc : limits.binc;
@@ -131,7 +131,7 @@ void ApplyLimits(const GoLimits& limits) {
   if (limits.movetime != Absent) FixedMoveTimeMs = limits.movetime > 0 ? Milliseconds(limits.movetime) : 1;
   if (limits.depth != Absent)
     SearchDepthLimit = limits.depth < 1 ? 1 : limits.depth > 127 ? 127 : static_cast<std::uint32_t>(limits.depth);
-  if (limits.nodes != Absent && limits.nodes > 0) NodeLimit = static_cast<std::uint32_t>(limits.nodes);
+  if (limits.nodes != Absent && limits.nodes > 0) NodeLimit = static_cast<std::uint64_t>(limits.nodes);
   Timed = clockGiven || limits.movetime != Absent;
 }
 
@@ -169,7 +169,7 @@ void AnswerSearch() {
   SearchRunning = false;
   AnswerHeld = false;
   RootMoveFilterCount = 0;
-  NodeLimit = 0xFFFFFFFFu;
+  NodeLimit = NoNodeLimit;
   Answer(SearchResult.move, SearchResult.score);
 }
 

@@ -59,7 +59,7 @@ inline bool StopRequested() {
 inline void CountNode() {
   const std::uint64_t nodes = NodeCount.load(std::memory_order_relaxed) + 1;
   NodeCount.store(nodes, std::memory_order_relaxed);
-  if (nodes == NodeLimit) StopFlag.store(1, std::memory_order_relaxed);
+  if (nodes == ThreadNodeLimit) StopFlag.store(1, std::memory_order_relaxed);
 }
 
 inline void NoteDepth(int ply) {

@@ -12,6 +12,7 @@ thread_local std::uint32_t HistoryScores[2][4096];
 thread_local std::atomic<std::uint64_t> NodeCount{0};
 thread_local int SelDepth;
 std::uint64_t NodeLimit = NoNodeLimit;
+std::uint64_t ThreadNodeLimit = NoNodeLimit;
 thread_local int CheckCount[2];
 
 namespace {

@@ -20,10 +20,14 @@ extern thread_local std::uint32_t HistoryScores[2][4096];
 extern thread_local std::atomic<std::uint64_t> NodeCount;
 // The deepest ply any node of the current search reached (UCI's "seldepth").
 extern thread_local int SelDepth;
-// The search raises StopFlag itself once NodeCount reaches this (UCI's "go
-// nodes"); the largest count means no limit.
+// The nodes a search may take over all its threads (UCI's "go nodes"); the
+// largest count means no limit.
 inline constexpr std::uint64_t NoNodeLimit = ~std::uint64_t(0);
 extern std::uint64_t NodeLimit;
+// Each thread's equal part of NodeLimit, set as the search starts. The threads
+// search about equally fast, so the first to reach its part raises StopFlag
+// for all of them near the limit; a single thread stops at it exactly.
+extern std::uint64_t ThreadNodeLimit;
 extern thread_local int CheckCount[2];
 
 // Starts the calling thread's board and search: an empty History, CurrentPly

@@ -287,6 +287,7 @@ Move Think() {
   WriteFen(fen);
   LogLine("-FEN:\t%s", fen);
   FindCheckers(SearchStack[0]);
+  ThreadNodeLimit = NodeLimit == NoNodeLimit ? NoNodeLimit : std::max<std::uint64_t>(1, NodeLimit / SearchThreads());
   StartHelpers();
   int depthLimit = DepthLimit();
   int v = 0;

@@ -170,14 +170,29 @@ TEST_F(Uci, SearchmovesDepthAndNodesLimitTheSearch) {
   ASSERT_NE(Go({"ucinewgame", "position startpos moves e2e4"}, "go depth 1", &infos), "");
   ASSERT_FALSE(infos.empty());
   EXPECT_EQ(uci::InfoValue(infos.back(), "depth"), 2);  // the shallowest search there is
+}
 
-  infos.clear();
-  ASSERT_NE(Go({"ucinewgame", "position startpos moves d2d4"}, "go nodes 20000", &infos), "");
-  for (const std::string& line : infos) {
-    if (line.rfind("info depth ", 0) == 0) {
-      EXPECT_LE(uci::InfoValue(line, "nodes"), 20000) << line;
+// "nodes" counts the nodes of every thread together.
+TEST_F(Uci, NodesLimitTheSearchOverSeveralThreads) {
+  const char* const positions[] = {"position startpos moves d2d4", "position startpos moves e2e4 e7e5 g1f3",
+                                   "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -"};
+  for (const char* threads : {"1", "2"})
+    for (const char* position : positions) {
+      SCOPED_TRACE(std::string("threads ") + threads + ": " + position);
+      Open();
+      Send(engine, std::string("setoption name Threads value ") + threads);
+      std::vector<std::string> infos;
+      ASSERT_NE(Go({"ucinewgame", position}, "go nodes 150000", &infos), "");
+      int iterations = 0;
+      for (const std::string& line : infos) {
+        if (line.rfind("info depth ", 0) != 0) continue;
+        ++iterations;
+        EXPECT_LE(uci::InfoValue(line, "nodes"), 150000) << line;
+      }
+      EXPECT_GT(iterations, 2);
+      EXPECT_EQ(DiscardEngine(engine), 0);
+      engine = EngineProcess();
     }
-  }
 }
 
 TEST_F(Uci, TheBookAnswersAtOnceUnlessOwnBookIsOff) {
