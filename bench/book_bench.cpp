@@ -15,6 +15,8 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "book/book.h"
+#include "book/positionsetup.h"
+#include "eval/inittables.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/searchstack.h"

@@ -7,6 +7,8 @@
 
 #include "board/fen.h"
 #include "board/tables.h"
+#include "book/positionsetup.h"
+#include "eval/inittables.h"
 #include "movegen/perft.h"
 
 namespace {

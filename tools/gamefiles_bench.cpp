@@ -21,6 +21,8 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "book/positionsetup.h"
+#include "eval/inittables.h"
 #include "gamefiles/gamerecord.h"
 #include "gamefiles/pgnconvert.h"
 #include "gamefiles/pgnwriter.h"

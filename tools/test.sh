@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds Velkor and runs the whole test suite twice: optimised, and with
-# AddressSanitizer and UndefinedBehaviorSanitizer halting on the first error;
-# then the tests of several search threads with ThreadSanitizer, the fuzz
+# Checks the layers of the sources, builds Velkor and runs the whole test
+# suite twice: optimised, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer halting on the first error; then the tests of several search threads with ThreadSanitizer, the fuzz
 # targets, and matches under real interfaces. Fails when any run fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,6 +20,10 @@ run_suite() {
 }
 
 status=0
+# The layers of the sources: no include from a lower layer to a higher one, no
+# include circle.
+echo "=== layers"
+python3 tools/check_layers.py || status=1
 run_suite build/release -DCMAKE_BUILD_TYPE=Release || status=1
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON || status=1
 # Several search threads: every test that searches on more than one thread,

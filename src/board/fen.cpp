@@ -3,16 +3,9 @@
 #include <cstring>
 
 #include "board/log.h"
-#include "board/san.h"
-#include "book/book.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
-#include "movegen/attacks.h"
-#include "eval/evaluate.h"
-#include "search/hashtable.h"
-#include "search/searchstack.h"
-#include "search/thinkingoutput.h"
 
 bool PositionValid = false;
 char EpdMoveText[10];
@@ -98,14 +91,7 @@ std::uint8_t SoundEpSquare(unsigned value) {
 
 }  // namespace
 
-bool KingsSafeForSideToMove() {
-  if (KingAttacks[KingSquare[White]] & SquareBit[KingSquare[Black]]) return false;
-  return !KingLeftInCheck(0, SideToMove ^ 1);
-}
-
-bool SetPosition(const char* text, bool loadBook) {
-  PositionValid = false;
-
+bool ReadFen(const char* text) {
   // 1. Clear.
   ClearPosition();
 
@@ -207,8 +193,10 @@ bool SetPosition(const char* text, bool loadBook) {
   OccupiedR90 = RotateR90(Occupied);
   OccupiedA1H8 = RotateA1H8(Occupied);
   OccupiedA8H1 = RotateA8H1(Occupied);
-  if (!KingsSafeForSideToMove()) return false;
+  return true;
+}
 
+void StartGameAtPosition() {
   // 9. History.
   History[0].key = HashKey;
   History[0].halfmoveClock = 0;
@@ -217,33 +205,6 @@ bool SetPosition(const char* text, bool loadBook) {
   GameEpSquare = EpSquare;
   GameCastling = Castling;
   std::memcpy(GameBoard, Board, sizeof GameBoard);
-
-  // 11. Search memory.
-  ClearHashTable();
-  ClearSearchMemory();
-  ClearPawnCache();
-
-  // 12. The book knows only lines from the starting position; any other
-  // position simply has no book, which is no error worth a dialog.
-  if (loadBook && AtStartingPosition() && !LoadBook(BookFileName)) {
-    // A UCI interface hears from the engine only through "info string".
-    if (UciOutput)
-      PrintLine("info string BOOK ERROR! %s cannot be read; the engine searches from the first move\n", BookFileName);
-    else
-      PrintLine("tellusererror BOOK ERROR!\n");
-    LogLine("-\ttellusererror BOOK ERROR!\n");
-  }
-
-  // 13.
-  HashGeneration = 1;
-  PositionValid = true;
-
-  // 14. An EPD "bm"/"am" move must be a move of the position.
-  if (EpdMoveCounts && ParseSan(EpdMoveText) == 0) {
-    PrintLine("Warning cannot recognize move: %s\r\n", EpdMoveText);
-    return false;
-  }
-  return true;
 }
 
 void WriteFen(char* buffer) {

@@ -1,16 +1,20 @@
-// Setting up the position from FEN/EPD text, and writing it back.
+// Reading the Position from FEN/EPD text, and writing it back. Setting up a
+// position for play (the search's memory, the book) builds on these.
 #pragma once
 
 #include "board/types.h"
 
-// Rebuilds the whole Position from text; false when the text is refused.
-bool SetPosition(const char* text, bool loadBook);
+// Rebuilds the pieces, side to move, castling rights, en-passant square, keys
+// and occupancies from text, and reads its first "bm"/"am" EPD operation;
+// false when the text is refused, with the Position left as far as it was
+// rebuilt. Whether the kings stand legally is for the caller to check.
+bool ReadFen(const char* text);
+// The position just read begins the game: the History holds it alone and the
+// game snapshot shows it.
+void StartGameAtPosition();
 // True after a successful setup, false after a refused one: nothing may be
 // searched or played on an inconsistent position.
 extern bool PositionValid;
-// The side that has just moved may not stand in check, nor may the kings
-// touch: neither can arise in a game, and a search would capture a king.
-bool KingsSafeForSideToMove();
 void WriteFen(char* buffer);
 void PrintBoard(const Piece* board);
 

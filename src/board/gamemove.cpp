@@ -4,7 +4,7 @@
 #include "board/log.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "search/searchstack.h"
+#include "board/threadstate.h"
 
 static_assert(HistoryRebaseLimit + SearchStackSize + 8 < HistorySize,
               "a full search line must fit above the game part of History");

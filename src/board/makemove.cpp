@@ -306,3 +306,15 @@ bool MakeMove(Move move, PlyRecord* ply) {
   entry->key = HashKey;
   return true;
 }
+
+void SaveSnapshot(PlyRecord* record) {
+  record->savedKey = HashKey;
+  record->savedPawnKey = PawnKey;
+  record->savedOccupied = Occupied;
+  record->savedOwnPieces = PieceBitboard[11 + SideToMove];
+  record->savedR90 = OccupiedR90;
+  record->savedA1H8 = OccupiedA1H8;
+  record->savedA8H1 = OccupiedA8H1;
+  record->savedEp = EpSquare;
+  record->savedCastling = Castling;
+}

@@ -3,6 +3,11 @@
 
 #include "board/types.h"
 
+// Copies what MakeMove changes and UnmakeMove restores from the copy (keys,
+// occupancies, en-passant square, castling rights) into record: every caller
+// does so before it makes a move on that record.
+void SaveSnapshot(PlyRecord* record);
+
 // Returns false (and leaves the Position as far as it went) for a kind-3 word.
 bool MakeMove(Move move, PlyRecord* ply);
 

@@ -2,24 +2,6 @@
 
 #include <cstring>
 
-thread_local Piece Board[64];
-thread_local Bitboard PieceBitboard[13];
-thread_local Bitboard Occupied;
-thread_local Bitboard OccupiedR90;
-thread_local Bitboard OccupiedA1H8;
-thread_local Bitboard OccupiedA8H1;
-thread_local std::uint8_t KingSquare[2];
-thread_local int SideToMove = White;
-thread_local CastleRights Castling;
-thread_local std::uint8_t EpSquare;
-thread_local std::uint64_t HashKey;
-thread_local std::uint32_t PawnKey;
-thread_local std::uint8_t TotalMaterial;
-thread_local std::uint8_t PieceMaterial[2];
-thread_local std::uint8_t PawnCount[2];
-thread_local HistoryEntry History[HistorySize];
-thread_local HistoryEntry* HistoryTop = nullptr;
-
 Piece GameBoard[64];
 std::uint8_t GameEpSquare;
 CastleRights GameCastling;

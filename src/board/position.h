@@ -7,27 +7,9 @@
 // copy of the root it was given (SaveSearchRoot, LoadSearchRoot).
 #pragma once
 
+#include "board/threadstate.h"
 #include "board/types.h"
 
-inline constexpr int HistorySize = 1024;
-
-extern thread_local Piece Board[64];
-extern thread_local Bitboard PieceBitboard[13];  // 1..10 by piece code, 11 black set, 12 white set
-extern thread_local Bitboard Occupied;
-extern thread_local Bitboard OccupiedR90;
-extern thread_local Bitboard OccupiedA1H8;
-extern thread_local Bitboard OccupiedA8H1;
-extern thread_local std::uint8_t KingSquare[2];  // by side; NoKing until setup places the king
-extern thread_local int SideToMove;
-extern thread_local CastleRights Castling;
-extern thread_local std::uint8_t EpSquare;
-extern thread_local std::uint64_t HashKey;
-extern thread_local std::uint32_t PawnKey;
-extern thread_local std::uint8_t TotalMaterial;
-extern thread_local std::uint8_t PieceMaterial[2];
-extern thread_local std::uint8_t PawnCount[2];
-extern thread_local HistoryEntry History[HistorySize];
-extern thread_local HistoryEntry* HistoryTop;
 
 // Game snapshot: the position of the game as last set up or played.
 extern Piece GameBoard[64];

@@ -1,7 +1,6 @@
 #include "board/tables.h"
 
-#include "eval/evaluate.h"
-#include "search/searchstack.h"
+#include "board/threadstate.h"
 
 Bitboard KingAttacks[64];
 Bitboard KnightAttacks[64];
@@ -158,9 +157,10 @@ Bitboard RotateA8H1(Bitboard bb) {
   return rotated;
 }
 
-void InitTables() {
+void InitBoardTables() {
   // The thread that builds the tables works on a board too.
-  InitSearchThread();
+  HistoryTop = History;
+  CurrentPly = SearchStack;
   // The tables are constants once built: a program that starts the command
   // loop again (a test harness) need not rebuild them.
   static bool tablesBuilt = false;
@@ -268,6 +268,5 @@ void InitTables() {
     EpMaskA8H1[sq] = BitA8H1[sq] ^ BitA8H1[behind];
   }
 
-  InitEvalTables();
   tablesBuilt = true;
 }

@@ -35,7 +35,9 @@ extern const std::uint8_t ShiftA8H1[64];
 extern const std::uint8_t MaskA1H8[64];
 extern const std::uint8_t MaskA8H1[64];
 
-void InitTables();
+// Fills the tables above, once however often it is called, and starts the
+// calling thread's board: an empty History, CurrentPly at the first record.
+void InitBoardTables();
 
 Bitboard RotateR90(Bitboard bb);
 Bitboard RotateA1H8(Bitboard bb);

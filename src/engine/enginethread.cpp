@@ -14,13 +14,6 @@
 #include "search/search.h"
 #include "search/searchstack.h"
 
-std::atomic<int> EngineState{Waiting};
-std::atomic<std::uint8_t> StopFlag{0};
-std::atomic<std::uint32_t> SearchStartTicks{0};
-std::atomic<std::uint32_t> MaxDepth{127};
-thread_local std::atomic<int> FailState{0};
-std::atomic<int>* SearchFailState = nullptr;
-std::atomic<std::uint8_t> ThinkingOutput{1};
 ScoredMove SearchResult{0, 0};
 
 namespace {
@@ -42,8 +35,6 @@ EngineEvent StartedSignal;  // automatic: the engine thread has taken the start
 EngineEvent StoppedSignal;  // manual: set for as long as the engine thread is idle
 std::thread EngineThreadHandle;
 int StoppedNotice[2] = {-1, -1};  // read and write ends of a pipe
-
-const std::chrono::steady_clock::time_point ProgramStart = std::chrono::steady_clock::now();
 
 void CreateEvent(EngineEvent& event, bool manualReset) {
   std::lock_guard<std::mutex> hold(event.lock);
@@ -135,12 +126,6 @@ void EngineThread() {
 
 }  // namespace
 
-std::uint32_t ClockTicks() {
-  auto elapsed = std::chrono::steady_clock::now() - ProgramStart;
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
-
 void CreateEngineEvents() {
   SearchFailState = nullptr;
   CreateEvent(StartSignal, false);
@@ -181,17 +166,16 @@ void StopEngine() {
   LogLine("-M: exited StopEngine");
 }
 
-void StopEngineConditional(std::uint32_t failLowTimeMs, std::uint32_t clockLeftMs) {
+void StopEngineConditional(std::uint32_t extraMs) {
   LogLine("-M: entered StopEngineConditional");
   int failState = SearchFailState ? SearchFailState->load() : 0;
   EngineState = Idle;
   // A search that is resolving a fail low is about to change its mind: a
   // long think may finish that iteration rather than play the refuted move,
   // as far as the clock can pay for it.
-  if (failState < 0 && failLowTimeMs > 6000 && clockLeftMs > 0) {
+  if (failState < 0 && extraMs > 0) {
     LogLine("-M: FL - Extra time");
-    const std::uint32_t extra = 2u * failLowTimeMs;
-    WaitEvent(StoppedSignal, extra < clockLeftMs ? extra : clockLeftMs);
+    WaitEvent(StoppedSignal, extraMs);
   }
   StopFlag = 1;
   SearchStartTicks = 0;

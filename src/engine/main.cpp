@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/commandloop.h"
+#include "engine/session.h"
 #include "engine/version.h"
 #include "gamefiles/commands.h"
 #include "movegen/perft.h"
-#include "search/bench.h"
+#include "engine/bench.h"
 
 namespace {
 

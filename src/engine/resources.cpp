@@ -4,13 +4,9 @@
 #include <string>
 
 #include "board/log.h"
-#include "board/fen.h"
-#include "board/position.h"
-#include "book/book.h"
-#include "engine/enginethread.h"
 #include "search/hashtable.h"
+#include "search/searchcontrol.h"
 #include "search/searchthreads.h"
-#include "search/thinkingoutput.h"
 
 namespace {
 
@@ -23,7 +19,8 @@ constexpr long long MegabytesPerThread = 5;
 
 int WantedThreads = 1;
 int WantedTableBits = DefaultHashTableBits;
-long long WantedMemory = 0;  // xboard's "memory", 0 until it is sent
+long long WantedMemory = 0;  // the whole engine's memory, 0 until it is given
+void (*ShortfallNotice)(const char* wanted, const char* got) = nullptr;
 
 bool SearchRunning() {
   const int state = EngineState.load();
@@ -38,7 +35,7 @@ int TableBitsFor(long long bytes) {
   return bits;
 }
 
-// xboard's memory is shared out again whenever the number of threads changes.
+// The whole engine's memory is shared out again whenever the number of threads changes.
 void ShareOutMemory() {
   if (WantedMemory == 0) return;
   const long long rest = WantedMemory - FixedMegabytes - MegabytesPerThread * WantedThreads;
@@ -63,35 +60,30 @@ void ReportTableSize(int wantedBits, int bits) {
   LogLine("-M: hash table %s", size.c_str());
   if (bits == wantedBits) return;
   const std::string wanted = TableSizeText(wantedBits);
-  if (UciOutput)
-    PrintLine("info string no memory for a %s hash table: it has %s\n", wanted.c_str(), size.c_str());
-  else
-    PrintLine("telluser Velkor: no memory for a %s hash table; it has %s\n", wanted.c_str(), size.c_str());
+  if (ShortfallNotice) ShortfallNotice(wanted.c_str(), size.c_str());
 }
 
 }  // namespace
 
-bool RequestSearchThreads(long long count) {
+bool WantSearchThreads(long long count) {
   WantedThreads = count < 1 ? 1 : count > MaxSearchThreads ? MaxSearchThreads : static_cast<int>(count);
   ShareOutMemory();
   return ApplyWhenIdle();
 }
 
-bool RequestTableMegabytes(long long megabytes) {
+bool WantTableMegabytes(long long megabytes) {
   WantedMemory = 0;
   WantedTableBits = TableBitsFor(megabytes * Megabyte);
   return ApplyWhenIdle();
 }
 
-bool RequestMemoryMegabytes(long long megabytes) {
+bool WantMemoryMegabytes(long long megabytes) {
   WantedMemory = megabytes < 1 ? 1 : megabytes;
   ShareOutMemory();
   return ApplyWhenIdle();
 }
 
-void ReloadBookAtStart() {
-  if (PositionValid && AtStartingPosition()) LoadBook(BookFileName);
-}
+void SetTableShortfallNotice(void (*notice)(const char* wanted, const char* got)) { ShortfallNotice = notice; }
 
 void ResetResources() {
   WantedThreads = 1;
@@ -100,7 +92,7 @@ void ResetResources() {
   ApplyResourceRequests();
 }
 
-int TableMegabytes() { return static_cast<int>(HashTableBytes(WantedTableBits) / Megabyte); }
+int WantedTableMegabytes() { return static_cast<int>(HashTableBytes(WantedTableBits) / Megabyte); }
 
 bool ApplyResourceRequests() {
   if (WantedThreads != SearchThreads()) {

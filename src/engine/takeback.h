@@ -1,5 +1,5 @@
 // The moves of the game since the last setup, kept with what is needed to take
-// them back ("undo", "remove").
+// them back ("undo", "remove"). A part of the core (engine.h).
 #pragma once
 
 #include "board/types.h"

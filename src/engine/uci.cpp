@@ -4,19 +4,13 @@
 
 #include "board/log.h"
 #include "engine/commandinput.h"
-#include "engine/commandloop.h"
-#include "engine/enginethread.h"
-#include "engine/resources.h"
+#include "engine/engine.h"
 #include "engine/ucigo.h"
+#include "engine/ucioutput.h"
 #include "engine/uciposition.h"
 #include "engine/ucitext.h"
 #include "engine/version.h"
-#include "search/hashtable.h"
-#include "search/search.h"
 #include "search/searchthreads.h"
-#include "search/thinkingoutput.h"
-
-bool UciOwnBook = true;
 
 namespace {
 
@@ -28,8 +22,7 @@ constexpr int MaxHashMegabytes = 65536;
 char CommandWord[WordSize];
 char Arguments[LineSize];
 bool QuitRequested = false;
-bool PonderOption = false;   // the interface decides when to ponder; the option only says it may
-bool ClearPending = false;   // "Clear Hash" while a search runs waits for its end
+bool PonderOption = false;  // the interface decides when to ponder; the option only says it may
 
 void PrintIdentity() {
   PrintLine("id name %s\n", EngineName);
@@ -78,17 +71,16 @@ void CommandSetoption(char* arguments) {
   long long number = 0;
   if (SameUciName(name, "Hash")) {
     good = ReadSpinValue(value, 1, MaxHashMegabytes, number);
-    if (good && RequestTableMegabytes(number) && UciOwnBook) ReloadBookAtStart();
+    if (good) RequestTableMegabytes(number);
   } else if (SameUciName(name, "Threads")) {
     good = ReadSpinValue(value, 1, MaxSearchThreads, number);
-    if (good && RequestSearchThreads(number) && UciOwnBook) ReloadBookAtStart();
+    if (good) RequestSearchThreads(number);
   } else if (SameUciName(name, "Ponder")) {
     good = ReadCheckValue(value, PonderOption);
   } else if (SameUciName(name, "OwnBook")) {
-    good = ReadCheckValue(value, UciOwnBook);
+    good = ReadCheckValue(value, BookEnabled);
   } else if (SameUciName(name, "Clear Hash")) {
-    ClearPending = true;
-    if (!UciSearchRunning()) ApplyPendingOptions();
+    ClearSearchResultsWhenIdle();
   } else {
     PrintLine("info string unknown option '%s'\n", name);
     return;
@@ -147,25 +139,27 @@ void RunCommand() {
   PrintLine("info string unknown command '%s'\n", CommandWord);
 }
 
-}  // namespace
-
-void ApplyPendingOptions() {
-  if (!ClearPending) return;
-  ClearPending = false;
-  ClearSearchResults();
+void TellTableShortfall(const char* wanted, const char* got) {
+  PrintLine("info string no memory for a %s hash table: it has %s\n", wanted, got);
 }
+
+const EngineListener UciListener{UciReporter, TellTableShortfall};
+
+}  // namespace
 
 void UciSession() {
   QuitRequested = false;
-  ClearPending = false;
-  UciOwnBook = true;
+  BookEnabled = true;
+  PonderEnabled = 1;
   PonderOption = false;
-  UciOutput = true;
-  SearchDrawnRoots = true;
+  ResetUciSearch();
+  // An interface that speaks UCI ends games itself and asks for a move all
+  // the same.
+  SearchDrawnPositions(true);
   ReadRestOfLine(Arguments, LineSize);  // the rest of the "uci" line
   PrintIdentity();
   UciNewGame();
-  StartUpEngine();
+  StartUpEngine(UciListener);
   EngineState = Idle;
   PrintLine("uciok\n");
   WarmUpWhileIdle();
@@ -177,6 +171,5 @@ void UciSession() {
   if (!QuitRequested) LogLine("-M: end of input");
   UciStop();
   ShutDownEngine();
-  UciOutput = false;
-  SearchDrawnRoots = false;
+  SearchDrawnPositions(false);
 }

@@ -3,25 +3,20 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/log.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "engine/commandinput.h"
-#include "engine/enginethread.h"
-#include "engine/playmove.h"
-#include "engine/settings.h"
-#include "engine/uci.h"
+#include "engine/engine.h"
 #include "engine/uciposition.h"
 #include "engine/ucitext.h"
-#include "search/search.h"
-#include "search/searchstack.h"
 
 namespace {
 
 constexpr long long Absent = LLONG_MIN;
 constexpr std::uint32_t NoDeadline = 0xFFFFFFFFu;
-constexpr std::uint32_t LongThinkMs = 6000;  // moves longer than this may get extra time on a fail low
 
 // What a "go" asks for; Absent where it does not say.
 struct GoLimits {
@@ -29,6 +24,8 @@ struct GoLimits {
   long long movetime = Absent, depth = Absent, nodes = Absent;
   bool ponder = false;
   bool infinite = false;
+  Move searchMoves[MaxRootMoveFilter];
+  int searchMoveCount = 0;
 };
 
 // The search under way, as the main thread keeps it.
@@ -36,9 +33,9 @@ bool SearchRunning = false;
 bool AnswerHeld = false;  // "go ponder" and "go infinite" answer only after "ponderhit" or "stop"
 bool Timed = false;       // a clock or a move time limits the search
 bool ExtraTimeGiven = false;
+bool BookMovePlayed = false;  // the first move out of the book gets more time
+MoveTime Time{0, 0, 0};       // the time of the move searched
 std::uint32_t MoveStartMs = 0;
-std::uint32_t MoveBudget = 0;
-std::uint32_t FailLowMs = 0;
 std::uint32_t DeadlineMs = NoDeadline;  // on the engine's clock
 
 long long* NumberFor(GoLimits& limits, const char* word) {
@@ -62,7 +59,7 @@ bool IsGoKeyword(const char* word) {
 }
 
 // Moves of "searchmoves" up to the next keyword; the cursor then stands on it.
-void ReadSearchMoves(char*& cursor) {
+void ReadSearchMoves(char*& cursor, GoLimits& limits) {
   for (;;) {
     char* before = cursor;
     char* word = NextUciWord(cursor);
@@ -74,15 +71,14 @@ void ReadSearchMoves(char*& cursor) {
     Move move = TextToMove(word);
     if (move == 0 || !IsLegalGameMove(move)) {
       PrintLine("info string searchmoves: %s is no legal move here; ignored\n", word);
-    } else if (RootMoveFilterCount < MaxRootMoveFilter) {
-      RootMoveFilter[RootMoveFilterCount++] = move;
+    } else if (limits.searchMoveCount < MaxRootMoveFilter) {
+      limits.searchMoves[limits.searchMoveCount++] = move;
     }
   }
 }
 
 GoLimits ReadGo(char* arguments) {
   GoLimits limits;
-  RootMoveFilterCount = 0;
   char* cursor = arguments;
   while (char* word = NextUciWord(cursor)) {
     if (std::strcmp(word, "ponder") == 0) {
@@ -90,7 +86,7 @@ GoLimits ReadGo(char* arguments) {
     } else if (std::strcmp(word, "infinite") == 0) {
       limits.infinite = true;
     } else if (std::strcmp(word, "searchmoves") == 0) {
-      ReadSearchMoves(cursor);
+      ReadSearchMoves(cursor, limits);
     } else if (long long* number = NumberFor(limits, word)) {
       char* before = cursor;
       char* value = NextUciWord(cursor);
@@ -111,37 +107,39 @@ std::uint32_t Milliseconds(long long value) {
   return value < 1000000000LL ? static_cast<std::uint32_t>(value) : 1000000000u;
 }
 
-// The limits become the settings the xboard session keeps: the clock as
-// "level" and "time" would give it, "movetime" as "st", "depth" as "sd".
-void ApplyLimits(const GoLimits& limits) {
-  const bool clockGiven = limits.wtime != Absent || limits.btime != Absent;
-  const bool white = SideToMove == White;
-  FixedMoveTimeMs = 0;
-  SearchDepthLimit = 0;
-  NodeLimit = NoNodeLimit;
+// The limits of the search: the clock of the side to move, a clock not given
+// beside the other's counting as run out; "movetime" as a fixed time.
+SearchLimits LimitsOf(const GoLimits& go) {
+  SearchLimits limits;
+  const bool clockGiven = go.wtime != Absent || go.btime != Absent;
   if (clockGiven) {
-    const long long own = white ? limits.wtime : limits.btime;
-    const long long increment = white ? limits.winc : limits.binc;
-    const long long moves = limits.movestogo > 0 ? limits.movestogo : 0;
-    SetLevel(static_cast<std::int32_t>(moves), Milliseconds(increment));
-    SetTimeFromClock(own == Absent ? 0 : static_cast<std::int32_t>(own / 10));
-  } else {
-    SetLevel(0, 0);  // no clock: no budget either
+    long long clocks[2];
+    long long increments[2];
+    clocks[White] = go.wtime;
+    clocks[Black] = go.btime;
+    increments[White] = go.winc;
+    increments[Black] = go.binc;
+    for (int side : {Black, White}) {
+      limits.clockMs[side] = clocks[side] == Absent || clocks[side] < 0 ? 0 : clocks[side];
+      limits.incrementMs[side] = increments[side] == Absent ? 0 : Milliseconds(increments[side]);
+    }
+    limits.movesToGo = go.movestogo > 0 ? static_cast<int>(go.movestogo) : 0;
   }
-  if (limits.movetime != Absent) FixedMoveTimeMs = limits.movetime > 0 ? Milliseconds(limits.movetime) : 1;
-  if (limits.depth != Absent)
-    SearchDepthLimit = limits.depth < 1 ? 1 : limits.depth > 127 ? 127 : static_cast<std::uint32_t>(limits.depth);
-  if (limits.nodes != Absent && limits.nodes > 0) NodeLimit = static_cast<std::uint64_t>(limits.nodes);
-  Timed = clockGiven || limits.movetime != Absent;
+  if (go.movetime != Absent) limits.moveTimeMs = go.movetime > 0 ? Milliseconds(go.movetime) : 1;
+  if (go.depth != Absent) limits.depth = go.depth < 1 ? 1 : go.depth > 127 ? 127 : static_cast<int>(go.depth);
+  if (go.nodes != Absent && go.nodes > 0) limits.nodes = static_cast<std::uint64_t>(go.nodes);
+  limits.infinite = go.infinite;
+  limits.ponder = go.ponder;
+  limits.searchMoveCount = go.searchMoveCount;
+  std::memcpy(limits.searchMoves, go.searchMoves, sizeof(Move) * static_cast<std::size_t>(go.searchMoveCount));
+  return limits;
 }
 
 // The engine's clock starts: at "go", or at "ponderhit" for a pondering search.
 void StartClock(bool wasPondering) {
   MoveStartMs = ClockTicks();
-  MoveBudget = MoveBudgetMs();
-  FailLowMs = FailLowTimeMs();
   ExtraTimeGiven = false;
-  DeadlineMs = Timed ? MoveStartMs + MoveWaitMs(wasPondering) : NoDeadline;
+  DeadlineMs = Timed ? MoveStartMs + MoveWaitMs(Time, wasPondering) : NoDeadline;
   LogLine("M-WAIT %u", MoveStartMs);
 }
 
@@ -165,36 +163,34 @@ void Answer(Move move, int score) {
 }
 
 void AnswerSearch() {
-  StopEngine();
+  StopSearch();
   SearchRunning = false;
   AnswerHeld = false;
-  RootMoveFilterCount = 0;
-  NodeLimit = NoNodeLimit;
-  Answer(SearchResult.move, SearchResult.score);
+  const ScoredMove result = LastSearchResult();
+  Answer(result.move, result.score);
 }
 
 // A search that is resolving a fail low on a long think may finish that
 // iteration rather than play the refuted move, as far as the clock can pay.
 bool GrantFailLowTime(std::uint32_t now) {
-  if (ExtraTimeGiven || !SearchFailState || SearchFailState->load() >= 0 || FailLowMs <= LongThinkMs) return false;
-  const std::uint32_t left = TimeLeftOfBudgetMs(MoveBudget, now - MoveStartMs);
-  if (left == 0) return false;
+  if (ExtraTimeGiven || !SearchResolvingFailLow()) return false;
+  const std::uint32_t extra = FailLowExtraMs(Time, now - MoveStartMs);
+  if (extra == 0) return false;
   LogLine("-M: FL - Extra time");
   ExtraTimeGiven = true;
-  const std::uint32_t extra = 2u * FailLowMs;
-  DeadlineMs = now + (extra < left ? extra : left);
+  DeadlineMs = now + extra;
   return true;
 }
 
 bool PlayFromBook(const GoLimits& limits) {
-  if (limits.ponder || limits.infinite || !UciOwnBook) return false;
+  if (limits.ponder || limits.infinite || !BookEnabled) return false;
   Move move = BookMoveHere();
   if (move == 0) return false;
   char text[8];
   MoveToText(text, move);
   LogLine("-M: move(book): %s", text);
   PrintLine("bestmove %s\n", text);
-  BookMovePlayed = 1;
+  BookMovePlayed = true;
   return true;
 }
 
@@ -202,22 +198,26 @@ bool PlayFromBook(const GoLimits& limits) {
 
 bool UciSearchRunning() { return SearchRunning; }
 
+void ResetUciSearch() {
+  SearchRunning = false;
+  AnswerHeld = false;
+  BookMovePlayed = false;
+}
+
 void UciGo(char* arguments) {
   UciStop();
   EnsureUciPosition();
-  ApplyPendingOptions();
-  GoLimits limits = ReadGo(arguments);
-  ApplyLimits(limits);
-  if (PlayFromBook(limits)) return;
-  if (BookMovePlayed) {
-    BookMovePlayed = 0;
-    ExtendTimeOutOfBook();
-  }
-  AnswerHeld = limits.ponder || limits.infinite;
-  EngineState = limits.ponder ? Pondering : Thinking;
-  StartEngine(SearchDepthForMove());
+  const GoLimits go = ReadGo(arguments);
+  const SearchLimits limits = LimitsOf(go);
+  Timed = limits.clockMs[SideToMove] >= 0 || limits.moveTimeMs > 0;
+  if (PlayFromBook(go)) return;
+  Time = PlanMoveTime(limits, SideToMove, BookMovePlayed);
+  BookMovePlayed = false;
+  AnswerHeld = go.ponder || go.infinite;
+  EngineState = go.ponder ? Pondering : Thinking;
+  StartSearch(limits);
   SearchRunning = true;
-  if (!limits.ponder) StartClock(false);
+  if (!go.ponder) StartClock(false);
 }
 
 void UciStop() {
@@ -226,7 +226,7 @@ void UciStop() {
 
 void UciPonderHit() {
   if (!SearchRunning || EngineState != Pondering) return;
-  LogLine("-GOOD PONDER");
+  PonderHit();
   EngineState = Thinking;
   AnswerHeld = false;
   StartClock(true);
@@ -234,8 +234,8 @@ void UciPonderHit() {
 
 void UciServeSearch() {
   while (SearchRunning) {
-    DrainStoppedNotices();
-    const bool ended = WaitForStopped(0);
+    DrainSearchEndNotices();
+    const bool ended = WaitForSearchEnd(0);
     if (ended && !AnswerHeld) {
       AnswerSearch();
       return;
@@ -249,6 +249,6 @@ void UciServeSearch() {
       }
       waitMs = DeadlineMs - now;
     }
-    if (WaitForCommandLine(waitMs, ended ? -1 : StoppedNoticeDescriptor()) == InputWaiting) return;
+    if (WaitForCommandLine(waitMs, ended ? -1 : SearchEndDescriptor()) == InputWaiting) return;
   }
 }

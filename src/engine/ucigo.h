@@ -2,6 +2,8 @@
 // "bestmove" that every "go" gets exactly once.
 #pragma once
 
+// A new session: no search runs, and the game has not been in the book.
+void ResetUciSearch();
 void UciGo(char* arguments);
 // Ends the running search, if any, and answers it.
 void UciStop();

@@ -7,9 +7,8 @@
 #include "board/log.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "engine/playmove.h"
-#include "engine/takeback.h"
-#include "engine/uci.h"
+#include "book/book.h"
+#include "engine/engine.h"
 #include "engine/ucitext.h"
 
 namespace {
@@ -18,7 +17,6 @@ constexpr int SetupSize = 256;
 // More moves than any position line of the command buffer can carry.
 constexpr int MaxGameMoves = 16384;
 constexpr int MoveTextSize = 6;
-const char* const StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // The game on the board: its setup and the moves played from it, in the
 // engine's own coordinate text, so that the next "position" of the same game
@@ -31,8 +29,10 @@ int PlayedCount = 0;
 char* MoveWords[MaxGameMoves];
 
 bool SetUp(const char* setup) {
-  if (!SetPosition(setup, UciOwnBook)) return false;
-  ForgetGameMoves();
+  const SetupProblem problem = SetUpGame(setup);
+  if (problem == SetupProblem::BookUnreadable)
+    PrintLine("info string BOOK ERROR! %s cannot be read; the engine searches from the first move\n", BookFileName);
+  if (problem == SetupProblem::PositionRefused || problem == SetupProblem::EpdMoveUnknown) return false;
   std::strcpy(GameSetup, setup);
   GameKnown = true;
   PlayedCount = 0;

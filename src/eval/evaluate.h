@@ -1,6 +1,7 @@
 // The static evaluation, its piece-square tables and its pawn-structure cache.
 #pragma once
 
+#include "board/threadstate.h"
 #include "board/types.h"
 
 using PstTable = std::int16_t[64];
@@ -31,9 +32,6 @@ extern const std::uint16_t ExposureWeight[16];
 // King-move distance between two squares (0..7).
 extern std::uint8_t SquareDistance[64][64];
 
-inline constexpr int PawnCacheSize = 1 << 20;
-// Each search thread has a cache of its own.
-extern thread_local std::uint32_t PawnCache[PawnCacheSize];
 
 // The cache entry of a pawn key, fetched ahead of its use.
 inline void PrefetchPawnEntry(std::uint32_t pawnKey) { __builtin_prefetch(&PawnCache[pawnKey & (PawnCacheSize - 1)]); }

@@ -8,13 +8,11 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 
-thread_local std::uint32_t PawnCache[PawnCacheSize];
 
 namespace {
 
 // Clears of the game's cache, and those the calling thread has made on its own.
 std::atomic<unsigned> PawnCacheClears{0};
-thread_local unsigned PawnCacheClearsSeen = 0;
 
 }  // namespace
 

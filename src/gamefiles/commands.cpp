@@ -6,6 +6,7 @@
 
 #include "board/log.h"
 #include "board/tables.h"
+#include "eval/inittables.h"
 #include "gamefiles/makebook.h"
 #include "gamefiles/pgnconvert.h"
 #include "gamefiles/pgnwriter.h"

@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/log.h"
 #include "book/book.h"
+#include "book/positionsetup.h"
 #include "gamefiles/pgnreader.h"
 #include "gamefiles/replay.h"
 

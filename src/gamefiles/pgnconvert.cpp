@@ -5,6 +5,7 @@
 
 #include "board/fen.h"
 #include "board/log.h"
+#include "book/positionsetup.h"
 #include "gamefiles/gameindex.h"
 #include "gamefiles/pgnreader.h"
 

@@ -5,7 +5,7 @@
 #include "board/fen.h"
 #include "board/log.h"
 #include "board/position.h"
-#include "board/san.h"
+#include "movegen/san.h"
 #include "gamefiles/replay.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "book/positionsetup.h"
 #include "gamefiles/replay.h"
 
 namespace {

@@ -196,3 +196,8 @@ bool IsPseudoLegal(Move m) {
       return from == KingSquare[SideToMove] && IsPieceMovePseudoLegal(KingAttacks[from], to, kind);
   }
 }
+
+bool KingsSafeForSideToMove() {
+  if (KingAttacks[KingSquare[White]] & SquareBit[KingSquare[Black]]) return false;
+  return !KingLeftInCheck(0, SideToMove ^ 1);
+}

@@ -8,6 +8,9 @@
 
 void FindCheckers(CheckInfo& info);
 bool KingLeftInCheck(Move m, int side);
+// The side that has just moved may not stand in check, nor may the kings
+// touch: neither can arise in a game, and a search would capture a king.
+bool KingsSafeForSideToMove();
 
 // The squares that a piece of the side to move cannot leave without a look at
 // its king afterwards; info is the CheckInfo of the position. In check that is

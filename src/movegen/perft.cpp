@@ -17,9 +17,10 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "board/threadstate.h"
+#include "eval/inittables.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
-#include "search/searchstack.h"
 
 namespace {
 
@@ -134,10 +135,12 @@ int PerftCommand(int argc, char** argv) {
   if (!JoinPositionText(argc, argv)) return PrintUsage();
 
   InitTables();
-  if (!SetPosition(PositionText, false) || !PositionFitForPerft()) {
+  if (!ReadFen(PositionText) || !PositionFitForPerft()) {
     std::fprintf(stderr, "Illegal position: %s\n", PositionText);
     return 1;
   }
+  StartGameAtPosition();
+  PositionValid = true;
 
   const auto start = std::chrono::steady_clock::now();
   PlyRecord* const root = PerftPlies;

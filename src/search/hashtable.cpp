@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "engine/enginethread.h"
 #include "search/search.h"
+#include "search/searchcontrol.h"
 
 int HashTableBits = DefaultHashTableBits;
 std::uint16_t HashGeneration = 1;

@@ -79,7 +79,7 @@ void ClearHashTable();
 bool WarmUpHashTableSlice();
 // A new table starts its warm-up afresh.
 void RestartHashTableWarmUp();
-// Forgets every search result and keeps the book's moves (UCI's "Clear Hash").
+// Forgets every search result and keeps the book's moves (the user's "clear the table").
 void ClearSearchResults();
 // How full the table is, in entries per thousand, from a sample of its start.
 int HashFullPermille();

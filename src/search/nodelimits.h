@@ -5,20 +5,11 @@
 #include <atomic>
 
 #include "board/types.h"
-#include "engine/enginethread.h"
 #include "eval/evaluate.h"
 #include "search/search.h"
+#include "search/searchcontrol.h"
 #include "search/searchstack.h"
 #include "search/searchthreads.h"
-
-// Most entries one generator call can write, whatever the position. Every
-// entry is a move to a square that does not hold a piece of the mover, and at
-// most 16 pieces can reach a square (the first piece along each of the eight
-// lines and up to eight knights); a pawn reaching the last rank writes four
-// entries. With n pieces of the mover that is at most 27n + 4 and at most
-// 16(64 - n) + 80, never more than about 700, even for a setup with dozens of
-// queens. Normal chess stays far below, at 218.
-inline constexpr int MaxNodeMoves = 720;
 
 // Static scores stay clear of the mate scores (8100 - ply, ply < 136), so that
 // an absurd material surplus set up from a FEN is not taken for a mate.

@@ -15,16 +15,12 @@ constexpr std::int16_t Killer2Score = -9999;
 constexpr int GoodMoveThreshold = -10000;
 constexpr std::uint32_t HistoryKeyOffset = 33000;  // lifts every 16-bit score above zero
 
-// Per record: where history ordering began, or null while the node still
-// takes its moves by score.
-thread_local ScoredMove* HistoryModeStart[SearchStackSize];
-
+// Per record of the stack (HistoryModeStart): where history ordering began,
+// or null while the node still takes its moves by score.
 ScoredMove*& ModeOf(const PlyRecord* record) { return HistoryModeStart[record - SearchStack]; }
 
-// Per record: the entry that the next SelectNextMove takes, when
+// Per record (FoundAhead): the entry that the next SelectNextMove takes, when
 // SelectFollowingMove has found it ahead; null otherwise.
-thread_local ScoredMove* FoundAhead[SearchStackSize];
-
 ScoredMove*& AheadOf(const PlyRecord* record) { return FoundAhead[record - SearchStack]; }
 
 // The first of equal scores wins, so the generators' order decides ties.

@@ -1,20 +1,21 @@
 // The searches: quiescence, main alpha-beta search, root search, and the
-// iterative-deepening driver with its thinking output.
+// iterative-deepening driver, which reports each iteration (searchreport.h).
 #pragma once
 
+#include "board/threadstate.h"
 #include "board/types.h"
 
-extern thread_local int IterationDepth;
 extern char PvText[];
 
-// UCI's "searchmoves": when RootMoveFilterCount is not 0, the root searches
+// The moves the root is limited to: when RootMoveFilterCount is not 0, it searches
 // only these moves, and neither takes its window nor a cut-off from the table,
 // whose root entry may speak of a move outside them.
 inline constexpr int MaxRootMoveFilter = 256;
 extern Move RootMoveFilter[MaxRootMoveFilter];
 extern int RootMoveFilterCount;
-// Under xboard the engine ends a game that is drawn on the board by saying
-// so; a UCI interface ends games itself and asks for a move all the same.
+// A root that is drawn on the board (repetition, fifty moves, bare kings)
+// ends the search at once with the draw's word, unless this is set: then it is
+// searched for a move all the same, for an interface that ends games itself.
 extern bool SearchDrawnRoots;
 
 int Quiesce(int depth, int ply, int alpha, int beta);
@@ -24,7 +25,3 @@ Move Think();
 // The search of a helper thread (lazy SMP), on the root it was given.
 void HelperThink();
 void BuildPvText(char* text, int n);
-// The final lines of a ponder search that ended by itself, once its move is
-// to be played: the interface then learns what the engine thought of it.
-// Only while the engine thread is idle, on the position that was searched.
-void PrintHeldFinalLines();

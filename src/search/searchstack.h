@@ -5,22 +5,10 @@
 
 #include <atomic>
 
+#include "board/threadstate.h"
 #include "board/types.h"
 
-inline constexpr int SearchStackSize = 136;
-inline constexpr int MoveStackSize = 16512;
-
-extern thread_local PlyRecord SearchStack[SearchStackSize];
-extern thread_local PlyRecord* CurrentPly;
-extern thread_local ScoredMove MoveStack[MoveStackSize];
-// The root's moves open the move buffer.
-#define RootMoves (MoveStack)
-extern thread_local std::uint32_t HistoryScores[2][4096];
-// The nodes this thread searched; the other threads read it while it counts.
-extern thread_local std::atomic<std::uint64_t> NodeCount;
-// The deepest ply any node of the current search reached (UCI's "seldepth").
-extern thread_local int SelDepth;
-// The nodes a search may take over all its threads (UCI's "go nodes"); the
+// The nodes a search may take over all its threads (a node limit); the
 // largest count means no limit.
 inline constexpr std::uint64_t NoNodeLimit = ~std::uint64_t(0);
 extern std::uint64_t NodeLimit;
@@ -28,7 +16,6 @@ extern std::uint64_t NodeLimit;
 // search about equally fast, so the first to reach its part raises StopFlag
 // for all of them near the limit; a single thread stops at it exactly.
 extern std::uint64_t ThreadNodeLimit;
-extern thread_local int CheckCount[2];
 
 // Starts the calling thread's board and search: an empty History, CurrentPly
 // at the first record. InitTables does it for the thread that builds the
@@ -41,9 +28,7 @@ void InitSearchThread();
 // memory and is counted; a search thread catches up with the clears it has
 // not seen before it searches.
 void ClearSearchMemory();  // history scores and every record's killers
-void ClearHistoryScores();
 void CatchUpSearchMemory();
-void SaveSnapshot(PlyRecord* record);
 void MakeNullMove(PlyRecord* record);
 // The key of the position after the null move: it only forfeits an en-passant
 // square.

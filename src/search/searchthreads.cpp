@@ -31,7 +31,6 @@ int Running = 0;       // helpers still searching the current root
 std::atomic<std::uint64_t>* HelperNodes[MaxHelpers];
 HelperResult HelperResults[MaxHelpers];
 
-thread_local int HelperIndex = -1;
 
 
 void HelperMain(int helper) {

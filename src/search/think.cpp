@@ -14,10 +14,10 @@
 #include "search/hashtable.h"
 #include "search/nodelimits.h"
 #include "search/searchthreads.h"
-#include "search/thinkingoutput.h"
+#include "search/searchcontrol.h"
+#include "search/searchreport.h"
 #include "search/window.h"
 
-thread_local int IterationDepth;
 char PvText[2048];
 bool SearchDrawnRoots = false;
 
@@ -26,37 +26,14 @@ namespace {
 constexpr int MateAlphaLimit = 8050;
 constexpr int DeepestDepth = 127;  // the table keeps 7 bits of depth
 constexpr int FirstQuietReport = 7;  // shallower iterations print only mates
-constexpr std::uint32_t HashFullAfterMs = 1000;  // how full the table is, only on long searches
 
 std::uint32_t ThinkStartMs;  // when this search began
 int LastFinishedDepth;       // the deepest iteration this search finished
-bool IterationPrinted;       // some line of this search reached the interface
 char PvMoves[sizeof PvText];  // the moves of PvText, for the interface
-// A ponder search that ends by itself before the opponent has moved keeps its
-// final lines for the move it may yet become.
-bool FinalLinesHeld = false;
-int HeldScore = 0;
-std::uint64_t HeldNodes = 0;
-
-// Scratch list for checking the principal variation's moves and the table's
-// root move; the walk checks one position at a time, so one list serves every
-// level. Each search thread checks its own root.
-thread_local ScoredMove PvCheckList[MaxNodeMoves];
+const SearchReporter* Reporter = nullptr;
 
 bool MateWithinReach(int v) {
   return v <= IterationDepth - MateScore || v >= MateScore - IterationDepth;
-}
-
-bool IsPondering() { return EngineState.load(std::memory_order_relaxed) == Pondering; }
-bool IsAnalyzing() { return EngineState.load(std::memory_order_relaxed) == Analyzing; }
-
-// Pondering is silent; analysis always shows its lines; a search for a move
-// shows them unless the interface said "nopost". A UCI interface is always
-// told, also while the engine ponders.
-bool ShowsThinking() {
-  if (UciOutput) return true;
-  if (IsPondering()) return false;
-  return IsAnalyzing() || ThinkingOutput.load(std::memory_order_relaxed) != 0;
 }
 
 int DepthLimit() { return static_cast<int>(std::min<std::uint32_t>(MaxDepth.load(), DeepestDepth)); }
@@ -152,30 +129,17 @@ void BuildPv(int n) {
   PvMovesOnly(PvMoves, sizeof PvMoves, PvText);
 }
 
-// The line for a finished iteration of the given depth, with the principal
-// variation last built and the nodes of every search thread.
-void PrintThinkingLine(int depth, int v, std::uint64_t nodes) {
-  static char line[sizeof PvText + 256];
-  const std::uint32_t elapsedMs = ClockTicks() - ThinkStartMs;
-  if (UciOutput) {
-    const int hashFull = elapsedMs >= HashFullAfterMs ? HashFullPermille() : -1;
-    const int selDepth = SelDepth > depth ? SelDepth : depth;
-    FormatUciInfo(line, sizeof line, IterationReport{depth, selDepth, v, nodes, elapsedMs, hashFull, PvMoves});
-  } else {
-    FormatThinkingLine(line, sizeof line, depth, v, elapsedMs / 10, nodes, PvMoves);
-  }
-  PrintLine("%s", line);
-  IterationPrinted = true;
-}
-
 // The log keeps the engine's own record of the deeper iterations and of
-// mates; a UCI interface hears of every iteration.
+// mates; a reporter may ask to hear of every iteration.
 void ReportIteration(int v, bool logged) {
-  if (!logged && !UciOutput) return;
-  if (logged && IsPondering()) LogLine("-PONDER:");
+  if (!logged && !(Reporter && Reporter->everyIteration)) return;
+  if (logged && SearchIsPondering()) LogLine("-PONDER:");
   BuildPv(IterationDepth);
   if (logged) LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
-  if (ShowsThinking()) PrintThinkingLine(IterationDepth, v, TotalNodes());
+  if (!Reporter) return;
+  const int selDepth = SelDepth > IterationDepth ? SelDepth : IterationDepth;
+  Reporter->iteration(
+      IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, PvMoves});
 }
 
 void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
@@ -189,19 +153,6 @@ void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
   char text[8];
   MoveToText(text, EntryMove(*entry));
   LogLine("-E: DIFFERENT MOVE: %s a: %d b: %d score: %d **************** ", text, window.alpha, window.beta, v);
-}
-
-// xboard takes the last thinking line before a move for the move's score,
-// depth and time: it repeats the last finished iteration. The kibitz line
-// tells the opponent of a game; analysis has none. A UCI interface has heard
-// every iteration already, and hears the result only if it heard nothing.
-void PrintFinalLines(int bestScore, std::uint64_t nodes) {
-  const int depth = LastFinishedDepth;
-  if (UciOutput && IterationPrinted) return;
-  BuildPv(depth);
-  if (ShowsThinking()) PrintThinkingLine(depth, bestScore, nodes);
-  if (!UciOutput && !IsAnalyzing())
-    PrintLine("tellics kibitz    %d     %.2f     %s\n", depth, bestScore * 0.01, PvMoves);
 }
 
 // The move of the thread that finished the deepest iteration is played; where
@@ -229,11 +180,14 @@ void BeginRootSearch(SearchWindow& window, Move& bestMove, int& bestScore) {
 
 }  // namespace
 
-void PrintHeldFinalLines() {
-  if (!FinalLinesHeld) return;
-  FinalLinesHeld = false;
-  PrintFinalLines(HeldScore, HeldNodes);
+void SetSearchReporter(const SearchReporter* reporter) { Reporter = reporter; }
+
+const char* InterfacePv(int depth) {
+  BuildPv(depth);
+  return PvMoves;
 }
+
+std::uint32_t SearchElapsedMs() { return ClockTicks() - ThinkStartMs; }
 
 void BuildPvText(char* text, int n) {
   *text = 0;
@@ -270,8 +224,7 @@ Move Think() {
   Move bestMove = 0;
   int bestScore = 0;
   ThinkStartMs = ClockTicks();
-  IterationPrinted = false;
-  FinalLinesHeld = false;
+  if (Reporter) Reporter->started();
   Move draw = CheckDraw(2);
   RootMoves[0].move = draw;
   if (draw != 0 && !SearchDrawnRoots) {
@@ -317,13 +270,7 @@ Move Think() {
   StopHelpers();
   AdoptDeeperHelperResult(bestMove, bestScore);
   LogRootDiagnostics(bestMove, window, v);
-  if (!IsPondering() || UciOutput) {
-    PrintFinalLines(bestScore, TotalNodes());
-  } else {
-    FinalLinesHeld = true;
-    HeldScore = bestScore;
-    HeldNodes = TotalNodes();
-  }
+  if (Reporter) Reporter->finished(LastFinishedDepth, bestScore, TotalNodes());
   RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
   return bestMove;
 }

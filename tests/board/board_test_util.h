@@ -17,6 +17,7 @@
 #include "board/tables.h"
 #include "board/types.h"
 #include "board/zobrist.h"
+#include "eval/inittables.h"
 
 namespace boardtest {
 

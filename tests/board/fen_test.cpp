@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board_test_util.h"
+#include "book/positionsetup.h"
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
 #include "search/searchstack.h"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "board_test_util.h"
+#include "book/positionsetup.h"
 #include "search/searchstack.h"
 
 using namespace boardtest;

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "board_test_util.h"
+#include "book/positionsetup.h"
 
 using namespace boardtest;
 

@@ -1,5 +1,6 @@
 // Coordinate notation: MoveToText and TextToMove.
 #include "board_test_util.h"
+#include "book/positionsetup.h"
 
 using namespace boardtest;
 

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "board_test_util.h"
+#include "book/positionsetup.h"
 
 using namespace boardtest;
 

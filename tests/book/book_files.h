@@ -14,6 +14,8 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "book/positionsetup.h"
+#include "eval/inittables.h"
 #include "movegen/generators.h"
 #include "search/searchstack.h"
 

@@ -8,6 +8,7 @@
 
 #include "board/board_test_util.h"
 #include "book/book.h"
+#include "book/positionsetup.h"
 #include "book_files.h"
 #include "search/hashtable.h"
 

@@ -8,9 +8,11 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "book/positionsetup.h"
 #include "engine/engine_process.h"
-#include "engine/playmove.h"
+#include "engine/engine.h"
 #include "eval/evaluate.h"
+#include "eval/inittables.h"
 #include "movegen/generators.h"
 #include "search/searchstack.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "book/book.h"
+#include "book/positionsetup.h"
 #include "position_check.h"
 #include "search/hashtable.h"
 

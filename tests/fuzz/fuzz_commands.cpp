@@ -26,8 +26,8 @@
 #include <thread>
 
 #include "engine/commandinput.h"
-#include "engine/commandloop.h"
 #include "engine/enginethread.h"
+#include "engine/session.h"
 #include "engine/takeback.h"
 #include "position_check.h"
 

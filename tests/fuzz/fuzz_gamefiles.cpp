@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "book/positionsetup.h"
 #include "gamefiles/gamerecord.h"
 #include "gamefiles/pgnreader.h"
 #include "gamefiles/pgnwriter.h"

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "board/san.h"
+#include "book/positionsetup.h"
+#include "movegen/san.h"
 #include "position_check.h"
 
 using namespace fuzzcheck;

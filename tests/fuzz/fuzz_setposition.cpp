@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/makemove.h"
+#include "book/positionsetup.h"
 #include "movegen/generators.h"
 #include "position_check.h"
 

@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
+#include "eval/inittables.h"
 #include "search/searchstack.h"
 
 namespace fuzzcheck {

@@ -17,6 +17,8 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "book/positionsetup.h"
+#include "eval/inittables.h"
 #include "gamefiles/gamerecord.h"
 #include "search/searchstack.h"
 

@@ -10,7 +10,9 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "book/positionsetup.h"
 #include "eval/evaluate.h"
+#include "eval/inittables.h"
 #include "movegen/exchange.h"
 
 namespace {

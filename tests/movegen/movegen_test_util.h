@@ -14,6 +14,8 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/types.h"
+#include "book/positionsetup.h"
+#include "eval/inittables.h"
 #include "movegen/attacks.h"
 #include "movegen/exchange.h"
 #include "movegen/generators.h"

@@ -13,17 +13,24 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/tables.h"
-#include "engine/enginethread.h"
+#include "book/positionsetup.h"
+#include "engine/xboardoutput.h"
 #include "eval/evaluate.h"
+#include "eval/inittables.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
 #include "search/search.h"
+#include "search/searchcontrol.h"
+#include "search/searchreport.h"
 #include "search/searchstack.h"
 
+// The search reports as it does to an xboard interface: the tests read its
+// thinking lines.
 inline void InitOnce() {
   static bool done = [] {
     InitTables();
     InitEvalTables();
+    SetSearchReporter(&XboardReporter);
     return true;
   }();
   (void)done;

@@ -3,7 +3,9 @@
 
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
-#include "search/thinkingoutput.h"
+#include "engine/ucioutput.h"
+#include "engine/xboardoutput.h"
+#include "search/searchreport.h"
 #include "search/window.h"
 #include "line_match.h"
 #include "search_fixture.h"

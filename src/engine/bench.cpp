@@ -1,4 +1,4 @@
-#include "search/bench.h"
+#include "engine/bench.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,7 +8,9 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "book/positionsetup.h"
 #include "engine/enginethread.h"
+#include "eval/inittables.h"
 #include "search/search.h"
 #include "search/searchstack.h"
 #include "search/searchthreads.h"

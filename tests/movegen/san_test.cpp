@@ -2,8 +2,9 @@
 // "bm"/"am" move check of the setup.
 #include <fstream>
 
-#include "board/san.h"
-#include "board_test_util.h"
+#include "board/board_test_util.h"
+#include "book/positionsetup.h"
+#include "movegen/san.h"
 
 using namespace boardtest;
 

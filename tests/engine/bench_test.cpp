@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/run_velkor.h"
-#include "line_match.h"
+#include "search/line_match.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "board/san.h"
+#include "movegen/san.h"
 
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "movegen/attacks.h"
-#include "search/searchstack.h"
+#include "board/threadstate.h"
 
 namespace {
 

@@ -1,28 +1,19 @@
-#include "engine/commandloop.h"
+#include "engine/xboard.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "board/fen.h"
 #include "board/log.h"
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "board/tables.h"
-#include "board/zobrist.h"
 #include "engine/commandinput.h"
-#include "engine/enginethread.h"
-#include "engine/playmove.h"
-#include "engine/resources.h"
-#include "engine/settings.h"
-#include "engine/takeback.h"
-#include "engine/uci.h"
+#include "engine/engine.h"
 #include "engine/version.h"
+#include "engine/xboardmove.h"
+#include "engine/xboardoutput.h"
 #include "gamefiles/commands.h"
-#include "search/hashtable.h"
-#include "search/searchthreads.h"
 
 namespace {
 
@@ -44,9 +35,31 @@ constexpr int PingArgumentSize = 64;
 char DeferredPongs[MaxDeferredPongs][PingArgumentSize];
 int DeferredPongCount = 0;
 
-const char* const StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 const char* const TestPosition = "4rr2/5ppk/1n6/1pQ4p/p2P3P/2P4R/1q3PP1/R5K1 w - -";
 constexpr std::uint32_t TestTimePerMove = 2579861226u;  // about 30 days: no limit
+
+// The clock and the limits the interface has given: "level", "st", "sd",
+// "test", and the two clocks of "time" and "otim" (negative until given
+// after the last "level" or "test").
+SearchLimits Limits;
+std::int64_t OwnClockMs = -1;
+std::int64_t OpponentClockMs = -1;
+
+// The limits of the engine's move: its own clock is the side to move's.
+SearchLimits MoveLimits() {
+  SearchLimits limits = Limits;
+  limits.clockMs[SideToMove] = OwnClockMs;
+  limits.clockMs[SideToMove ^ 1] = OpponentClockMs;
+  return limits;
+}
+
+ThinkingEnd ListenWhileThinking(std::uint32_t ms);
+
+void TellTableShortfall(const char* wanted, const char* got) {
+  PrintLine("telluser Velkor: no memory for a %s hash table; it has %s\n", wanted, got);
+}
+
+void PlayEngineMove() { ::PlayEngineMove(MoveLimits(), ListenWhileThinking); }
 
 std::int32_t ClampToInt32(long long value) {
   if (value > 0x7FFFFFFFLL) return 0x7FFFFFFF;
@@ -64,13 +77,6 @@ bool ReadCommandWord() {
 // ---------------------------------------------------------------------------
 // Moves of the opponent.
 
-// A pondered move may still be on the board: take it back before the
-// position is used for anything else.
-void StopSearch() {
-  StopEngine();
-  TakeBackPonderMove();
-}
-
 bool PlayOpponentMove(Move move) {
   if (!PositionValid) {
     LogLine("-M: no position set up, move ignored");
@@ -86,15 +92,13 @@ bool PlayOpponentMove(Move move) {
 }
 
 void AnswerWhilePondering(Move move) {
-  if (move == PonderMove) {
-    AcceptPonderMove();
-    LogLine("-GOOD PONDER");
+  if (move == PonderedMove()) {
+    PonderHit();
     PlayEngineMove();
     return;
   }
   LogLine("-BAD PONDER");
-  StopEngine();
-  TakeBackPonderMove();
+  StopSearch();
   if (PlayOpponentMove(move)) {
     PlayEngineMove();
   } else {
@@ -126,16 +130,30 @@ bool HandleMove(Move move) {
 // ---------------------------------------------------------------------------
 // Commands.
 
+// A clock in centiseconds; interfaces send a negative clock once the flag
+// has fallen, which leaves no time at all.
+std::int64_t ClockMs(long long centiseconds) {
+  const std::int32_t clock = ClampToInt32(centiseconds);
+  return clock > 0 ? std::int64_t(clock) * 10 : 0;
+}
+
 // "time": the engine's clock in centiseconds.
 void CommandTime() {
   long long own = 0;
-  if (ReadInteger(own)) SetTimeFromClock(ClampToInt32(own));
+  if (ReadInteger(own)) OwnClockMs = ClockMs(own);
 }
 
-// "otim": the opponent's clock, read and not used.
+// "otim": the opponent's clock, which the time rules do not use.
 void CommandOtim() {
   long long opponent = 0;
-  ReadInteger(opponent);
+  if (ReadInteger(opponent)) OpponentClockMs = ClockMs(opponent);
+}
+
+// A new control: the clocks are not known until the next "time".
+void SetControl(int movesToGo, std::uint32_t incrementMs) {
+  Limits.movesToGo = movesToGo > 0 ? movesToGo : 0;
+  Limits.incrementMs[White] = Limits.incrementMs[Black] = incrementMs;
+  OwnClockMs = OpponentClockMs = -1;
 }
 
 void CommandGo() {
@@ -149,15 +167,16 @@ void CommandGo() {
 }
 
 void SetUpPosition(const char* text) {
-  bool accepted = SetPosition(text, true);
-  ForgetGameMoves();
-  if (!accepted) LogLine("-M: tellusererror Illegal position");
+  const SetupProblem problem = SetUpGame(text);
+  if (problem == SetupProblem::BookUnreadable) PrintLine("tellusererror BOOK ERROR!\n");
+  if (problem == SetupProblem::PositionRefused || problem == SetupProblem::EpdMoveUnknown)
+    LogLine("-M: tellusererror Illegal position");
 }
 
 void CommandNew() {
   StopSearch();
   SetUpPosition(StartPosition);
-  SearchDepthLimit = 0;
+  Limits.depth = 0;
   EngineState = Waiting;
   PrintLine("tellics kibitz Velkor chess engine\n");
 }
@@ -165,7 +184,7 @@ void CommandNew() {
 // "level <moves> <base> <increment>"; the base time may be written as
 // minutes:seconds, and the increment that follows it is still taken.
 void CommandLevel() {
-  FixedMoveTimeMs = 0;
+  Limits.moveTimeMs = 0;
   long long moves = 0;
   long long minutes = 0;
   long long seconds = 0;
@@ -178,17 +197,17 @@ void CommandLevel() {
     }
     incrementMs = ReadSecondsAsMs();
   }
-  SetLevel(ClampToInt32(moves), incrementMs);
+  SetControl(ClampToInt32(moves), incrementMs);
 }
 
 // "st <seconds>": a fixed time for every move, until the next "level".
-void CommandSt() { FixedMoveTimeMs = ReadSecondsAsMs(); }
+void CommandSt() { Limits.moveTimeMs = ReadSecondsAsMs(); }
 
 // "sd <depth>": the deepest iteration; 0 lifts the limit.
 void CommandSd() {
   long long depth = 0;
   if (!ReadInteger(depth)) return;
-  SearchDepthLimit = depth <= 0 ? 0 : depth > 127 ? 127 : static_cast<std::uint32_t>(depth);
+  Limits.depth = depth <= 0 ? 0 : depth > 127 ? 127 : static_cast<int>(depth);
 }
 
 void CommandForce() { StopSearch(); }
@@ -206,34 +225,14 @@ void CommandPost() { ThinkingOutput = 1; }
 void CommandNopost() { ThinkingOutput = 0; }
 void CommandQuit() { QuitRequested = true; }
 
-// An en-passant square is the reply right of the side that was to move. Left
-// standing when the other side gets the move, it would let that side's pawns
-// "capture" a pawn that is not there and leave a phantom piece behind.
-void DropEnPassantSquare() {
-  if (EpSquare == 0) return;
-  HashKey ^= Zobrist[0][EpSquare];
-  PawnKey ^= static_cast<std::uint32_t>(Zobrist[0][EpSquare]);
-  HistoryTop->key = HashKey;
-  EpSquare = 0;
-  GameEpSquare = 0;
-}
-
 // The moves before a change of the side to move were played with the other
 // side to move: they cannot be taken back across it.
-void GiveMoveTo(int side) {
-  StopSearch();
-  if (side == SideToMove) return;
-  ForgetGameMoves();
-  DropEnPassantSquare();
-  SideToMove = side;
-  if (PositionValid && !KingsSafeForSideToMove()) {
-    PositionValid = false;
-    LogLine("-M: tellusererror Illegal position");
-  }
+void GiveTheMoveTo(int side) {
+  if (!GiveMoveTo(side)) LogLine("-M: tellusererror Illegal position");
 }
 
-void CommandWhite() { GiveMoveTo(White); }
-void CommandBlack() { GiveMoveTo(Black); }
+void CommandWhite() { GiveTheMoveTo(White); }
+void CommandBlack() { GiveTheMoveTo(Black); }
 
 // A take-back the game has no moves for is ignored, and what the engine was
 // doing goes on.
@@ -322,12 +321,12 @@ void AnswerDeferredPings() {
 // "cores N" and "memory N" hold from the next search on.
 void CommandCores() {
   long long count = 0;
-  if (ReadInteger(count) && RequestSearchThreads(count)) ReloadBookAtStart();
+  if (ReadInteger(count)) RequestSearchThreads(count);
 }
 
 void CommandMemory() {
   long long megabytes = 0;
-  if (ReadInteger(megabytes) && RequestMemoryMegabytes(megabytes)) ReloadBookAtStart();
+  if (ReadInteger(megabytes)) RequestMemoryMegabytes(megabytes);
 }
 
 void CommandHint() {
@@ -353,11 +352,12 @@ void CommandBenchmark() {
   PrintLine("Define __STAT\n");
 }
 
+// One move in effect without a time limit.
 void CommandTest() {
   StopSearch();
-  SetTestClock();
+  SetControl(1, 0);
   SetUpPosition(TestPosition);
-  TimePerMove = TestTimePerMove;
+  Limits.moveTimeMs = TestTimePerMove;
   EngineState = Waiting;
   PonderEnabled = 0;
 }
@@ -434,7 +434,9 @@ void HandleWord() {
 void KeepAnalysing() {
   if (!AnalysisMode || QuitRequested || !PositionValid || EngineState == Analyzing) return;
   EngineState = Analyzing;
-  StartEngine(128);
+  SearchLimits analysis;
+  analysis.infinite = true;
+  StartSearch(analysis);
 }
 
 std::int64_t SteadyMs() {
@@ -463,17 +465,15 @@ ThinkingEnd TakeWordWhileThinking() {
   }
 }
 
-}  // namespace
-
 ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
   const std::int64_t deadline = SteadyMs() + ms;
   for (;;) {
-    DrainStoppedNotices();
-    if (WaitForStopped(0)) return ThinkingTimeUp;  // the search ended by itself
+    DrainSearchEndNotices();
+    if (WaitForSearchEnd(0)) return ThinkingTimeUp;  // the search ended by itself
     std::int64_t left = deadline - SteadyMs();
     if (left <= 0) return ThinkingTimeUp;
     InputWait wait = WaitForCommandLine(left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFFu,
-                                        StoppedNoticeDescriptor());
+                                        SearchEndDescriptor());
     if (wait != InputWaiting) continue;
     // The interface is gone: nobody is left to play the move to.
     if (!ReadCommandWord()) return ThinkingInterrupted;
@@ -482,29 +482,10 @@ ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
   }
 }
 
-void StartUpEngine() {
-  ResetResources();
-  CreateEngineEvents();
-  EngineState = Waiting;
-  StartEngineThread();
-  InitTables();
-}
+const EngineListener XboardListener{XboardReporter, TellTableShortfall};
 
-void ShutDownEngine() {
-  StopSearch();
-  EngineState = Quitting;
-  StartEngine(128);
-  JoinEngineThread();
-  SetSearchThreads(1);
-}
-
-// The transposition table of a fresh process is zero already: clearing it
-// while the interface waits would only fault in its 144 MB. Its pages are
-// made resident in the main thread's idle time instead.
-void WarmUpWhileIdle() { SetIdleWork(WarmUpHashTableSlice); }
-
-// The first word names the protocol; it is not run as a command.
-bool InitEngine() {
+// The first word named the protocol; it is not run as a command.
+void Handshake() {
   if (std::strncmp(CommandWord, "xboard", 6) != 0)
     PrintLine("Engine works only with xboard protocol ver. 2\n");
   PrintLine("\n");
@@ -517,37 +498,32 @@ bool InitEngine() {
   // The interface may give the engine its cores and its memory.
   PrintLine("feature %s=%s\n", "smp", "1");
   PrintLine("feature %s=%s\n", "memory", "1");
-  StartUpEngine();
+  StartUpEngine(XboardListener);
   PrintLine("feature done=1\n");
   WarmUpWhileIdle();
-  return true;
 }
 
-void CommandLoop() {
-  // xboard interrupts Unix engines with SIGINT while they think or ponder; a
-  // closed interface must end the program through end of input, not a signal.
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-  // The loop's own state belongs to one run of it: a second run in the same
-  // process starts as the first did.
+// The loop's own state belongs to one run of it: a second run in the same
+// process starts as the first did.
+void ResetSession() {
   QuitRequested = false;
   PendingWord = false;
   AnalysisMode = false;
   DeferredPongCount = 0;
+  Limits = SearchLimits{};
+  OwnClockMs = OpponentClockMs = -1;
+  BookEnabled = true;
   PonderEnabled = 1;
-  EngineState = Idle;
-  BookMovePlayed = 0;
-  EngineState = Waiting;
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
-  std::fflush(nullptr);
-  CommandWord[0] = 0;
-  if (ReadWord(CommandWord, WordSize)) LogLine("::cmd:: %s", CommandWord);
-  if (std::strcmp(CommandWord, "uci") == 0) {
-    UciSession();
-    return;
-  }
-  if (!InitEngine()) return;
+  ThinkingOutput = 1;
+  ForgetBookMoves();
+}
+
+}  // namespace
+
+void XboardSession(const char* firstWord) {
+  ResetSession();
+  std::snprintf(CommandWord, WordSize, "%s", firstWord);
+  Handshake();
   while (!QuitRequested) {
     if (!PendingWord && !ReadCommandWord()) break;
     PendingWord = false;

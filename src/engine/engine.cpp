@@ -1,0 +1,111 @@
+#include "engine/engine.h"
+
+#include "board/fen.h"
+#include "board/log.h"
+#include "board/position.h"
+#include "board/zobrist.h"
+#include "book/book.h"
+#include "engine/commandinput.h"
+#include "engine/enginethread.h"
+#include "engine/ponder.h"
+#include "engine/resources.h"
+#include "engine/takeback.h"
+#include "eval/inittables.h"
+#include "movegen/attacks.h"
+#include "search/hashtable.h"
+#include "search/search.h"
+#include "search/searchstack.h"
+#include "search/searchthreads.h"
+
+bool BookEnabled = true;
+std::uint8_t PonderEnabled = 1;
+
+namespace {
+
+// After a new table: the book's moves again, if the game stands at its start.
+void ReloadBookAtStart(bool tableMadeAnew) {
+  if (tableMadeAnew && BookEnabled && PositionValid && AtStartingPosition()) LoadBook(BookFileName);
+}
+
+// An en-passant square is the reply right of the side that was to move. Left
+// standing when the other side gets the move, it would let that side's pawns
+// "capture" a pawn that is not there and leave a phantom piece behind.
+void DropEnPassantSquare() {
+  if (EpSquare == 0) return;
+  HashKey ^= Zobrist[0][EpSquare];
+  PawnKey ^= static_cast<std::uint32_t>(Zobrist[0][EpSquare]);
+  HistoryTop->key = HashKey;
+  EpSquare = 0;
+  GameEpSquare = 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start and end.
+
+void StartUpEngine(const EngineListener& listener) {
+  SetSearchReporter(&listener.search);
+  SetTableShortfallNotice(listener.tableShortfall);
+  ResetResources();
+  CreateEngineEvents();
+  EngineState = Waiting;
+  StartEngineThread();
+  InitTables();
+}
+
+void ShutDownEngine() {
+  StopSearch();
+  EngineState = Quitting;
+  StartEngine(128);
+  JoinEngineThread();
+  SetSearchThreads(1);
+  SetSearchReporter(nullptr);
+  SetTableShortfallNotice(nullptr);
+}
+
+// The transposition table of a fresh process is zero already: clearing it
+// while the interface waits would only fault in its 144 MB. Its pages are
+// made resident in the main thread's idle time instead.
+void WarmUpWhileIdle() { SetIdleWork(WarmUpHashTableSlice); }
+
+// ---------------------------------------------------------------------------
+// Options.
+
+void SearchDrawnPositions(bool searched) { SearchDrawnRoots = searched; }
+
+void RequestSearchThreads(long long count) { ReloadBookAtStart(WantSearchThreads(count)); }
+
+void RequestTableMegabytes(long long megabytes) { ReloadBookAtStart(WantTableMegabytes(megabytes)); }
+
+void RequestMemoryMegabytes(long long megabytes) { ReloadBookAtStart(WantMemoryMegabytes(megabytes)); }
+
+int TableMegabytes() { return WantedTableMegabytes(); }
+
+// ---------------------------------------------------------------------------
+// The game.
+
+SetupProblem SetUpGame(const char* text) {
+  SetupProblem problem;
+  SetPosition(text, BookEnabled, problem);
+  ForgetGameMoves();
+  return problem;
+}
+
+bool GiveMoveTo(int side) {
+  StopSearch();
+  if (side == SideToMove) return true;
+  ForgetGameMoves();
+  DropEnPassantSquare();
+  SideToMove = side;
+  if (PositionValid && !KingsSafeForSideToMove()) {
+    PositionValid = false;
+    return false;
+  }
+  return true;
+}
+
+void StopSearch() {
+  StopEngine();
+  TakeBackPonderMove();
+}

@@ -1,0 +1,37 @@
+// The searches of the game on the engine thread: started with limits, waited
+// for, stopped when the move's time is up, and their result. A part of the
+// core (engine.h).
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "search/searchlimits.h"
+#include "search/timemanager.h"
+
+// The engine thread searches the game position within the limits, from now
+// on (the caller has set EngineState to Thinking, Pondering or Analyzing).
+void StartSearch(const SearchLimits& limits);
+// The move's time is up: stops the search, unless it is resolving a fail low
+// on a long think, which may first finish its iteration as far as the clock
+// pays (moveStartMs on ClockTicks).
+void StopSearchAtMoveTime(const MoveTime& time, std::uint32_t moveStartMs);
+// The search of the game is resolving a fail low: it is about to change its
+// mind, and a long think may let it finish (FailLowExtraMs).
+bool SearchResolvingFailLow();
+// How long to wait for the search of the move: its time, less what a search
+// that began as pondering has already spent.
+std::uint32_t MoveWaitMs(const MoveTime& time, bool wasPondering);
+// Waits up to ms milliseconds for the engine thread to become idle; true if it did.
+bool WaitForSearchEnd(std::uint32_t ms);
+// A descriptor that turns readable each time the engine thread becomes idle,
+// so that a front end can wait for the search and for input at once; and the
+// emptying of it before the state of the engine thread is looked at again.
+int SearchEndDescriptor();
+void DrainSearchEndNotices();
+// The result of the last search: its move (or the word of a finished game)
+// and its score.
+ScoredMove LastSearchResult();
+// Forgets what the searches learnt, keeping the book's moves: at once while
+// idle, else before the next search.
+void ClearSearchResultsWhenIdle();

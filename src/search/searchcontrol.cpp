@@ -1,0 +1,20 @@
+#include "search/searchcontrol.h"
+
+#include <chrono>
+
+std::atomic<int> EngineState{Waiting};
+std::atomic<std::uint8_t> StopFlag{0};
+std::atomic<std::uint32_t> SearchStartTicks{0};
+std::atomic<std::uint32_t> MaxDepth{127};
+std::atomic<int>* SearchFailState = nullptr;
+
+namespace {
+
+const std::chrono::steady_clock::time_point ProgramStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+std::uint32_t ClockTicks() {
+  auto elapsed = std::chrono::steady_clock::now() - ProgramStart;
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}

@@ -1,0 +1,57 @@
+// What a search tells whoever listens: each finished iteration and its end.
+// The front end that speaks to the interface installs a reporter and prints
+// in its protocol; the search itself prints nothing and keeps only its log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Scores beyond this are mates: the static evaluation never reaches it, and a
+// mate at ply p scores 8100 - p.
+inline constexpr int MateScoreFloor = 7900;
+
+inline bool IsMateScore(int score) { return score > MateScoreFloor || score < -MateScoreFloor; }
+// Moves to the mate: positive when the side to move mates, zero or negative
+// when it is mated (zero: it is mated now).
+int MateInMoves(int score);
+
+struct IterationReport {
+  int depth;
+  int selDepth;
+  int score;  // from the side to move
+  std::uint64_t nodes;
+  std::uint32_t elapsedMs;
+  int hashFull;  // per mille; negative: not reported
+  const char* pv;
+};
+
+struct SearchReporter {
+  // A search of the game begins (also one that ends at once on a drawn root).
+  // Called on the thread that searches the game.
+  void (*started)();
+  // Hears of every finished iteration; otherwise only of those the log keeps
+  // (from depth 7 on, and every mate).
+  bool everyIteration;
+  // A finished iteration, with the nodes of every thread (hashFull not given).
+  // Called on the thread that searches the game.
+  void (*iteration)(const IterationReport& report);
+  // The search is over: the deepest iteration finished, the score of the move
+  // it plays and the nodes of every thread. The reporter may print now or
+  // later, while the thread that searched is idle, with InterfacePv.
+  void (*finished)(int depth, int score, std::uint64_t nodes);
+};
+
+// The reporter of the searches from now on; null for a silent search. Only
+// while no search runs.
+void SetSearchReporter(const SearchReporter* reporter);
+
+// The principal variation of at most depth moves, as the table holds it for
+// the calling thread's Position, in coordinate moves only; also written to
+// the log's text of the line. Valid until the next call.
+const char* InterfacePv(int depth);
+// Milliseconds since the last search of the game began.
+std::uint32_t SearchElapsedMs();
+
+// The moves of a principal-variation text (blank-separated coordinate moves),
+// up to the first word that is no move: interfaces read every word as a move.
+void PvMovesOnly(char* out, std::size_t size, const char* pv);

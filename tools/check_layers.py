@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Checks the engine's layers from the #include lines under src/.
+
+The folders form layers, lowest first:
+
+    board <- eval <- movegen <- search <- book <- gamefiles <- engine
+
+A file may include headers of its own folder or of a lower one, never of a
+higher one; and no two files may include each other in a circle, a .cpp and
+its own .h counting as one file. Prints every offending line (or circle) and
+exits 1; prints a one-line summary and exits 0 when the layers hold.
+
+    python3 tools/check_layers.py [--graph] [SRC_DIR]
+
+--graph also prints the counts of includes between the layers.
+"""
+import os
+import re
+import sys
+
+LAYERS = ["board", "eval", "movegen", "search", "book", "gamefiles", "engine"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def read_includes(src):
+    """{file: [(line number, line, included path)]} for every file under src."""
+    includes = {}
+    for folder, _, names in os.walk(src):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, src).replace(os.sep, "/")
+            found = []
+            with open(path, encoding="utf-8") as text:
+                for number, line in enumerate(text, 1):
+                    match = INCLUDE.match(line)
+                    if match:
+                        found.append((number, line.rstrip("\n"), match.group(1)))
+            includes[rel] = found
+    return includes
+
+
+def layer_of(path):
+    folder = path.split("/")[0]
+    return LAYERS.index(folder) if folder in LAYERS else None
+
+
+def unit_of(path):
+    """A .cpp and its own .h are one unit: the path without its extension."""
+    return path.rsplit(".", 1)[0]
+
+
+def upward_includes(includes):
+    found = []
+    for path, lines in sorted(includes.items()):
+        own = layer_of(path)
+        for number, line, target in lines:
+            other = layer_of(target)
+            if own is None:
+                found.append(f"src/{path}:{number}: {line}  (a file outside the layers)")
+            elif other is None:
+                found.append(f"src/{path}:{number}: {line}  (no layer holds this header)")
+            elif other > own:
+                found.append(f"src/{path}:{number}: {line}  ({LAYERS[own]} may not include {LAYERS[other]})")
+    return found
+
+
+def circles(includes):
+    """Every circle of includes between units, each printed once."""
+    graph = {}
+    for path, lines in includes.items():
+        edges = graph.setdefault(unit_of(path), set())
+        for _, _, target in lines:
+            if target in includes and unit_of(target) != unit_of(path):
+                edges.add(unit_of(target))
+    found = []
+    # Tarjan's strongly connected components: a component of more than one
+    # unit holds a circle.
+    index = {}
+    low = {}
+    stack = []
+    on_stack = set()
+    counter = [0]
+
+    def visit(unit):
+        index[unit] = low[unit] = counter[0]
+        counter[0] += 1
+        stack.append(unit)
+        on_stack.add(unit)
+        for nxt in sorted(graph.get(unit, ())):
+            if nxt not in index:
+                visit(nxt)
+                low[unit] = min(low[unit], low[nxt])
+            elif nxt in on_stack:
+                low[unit] = min(low[unit], index[nxt])
+        if low[unit] == index[unit]:
+            component = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                component.append(member)
+                if member == unit:
+                    break
+            if len(component) > 1:
+                found.append(" <-> ".join(sorted(component)))
+
+    sys.setrecursionlimit(10000)
+    for unit in sorted(graph):
+        if unit not in index:
+            visit(unit)
+    return found
+
+
+def print_graph(includes):
+    counts = {}
+    for path, lines in includes.items():
+        for _, _, target in lines:
+            pair = (path.split("/")[0], target.split("/")[0])
+            counts[pair] = counts.get(pair, 0) + 1
+    for (source, target), count in sorted(counts.items(), key=lambda item: (layer_of(item[0][0]) or 0, item[0][1])):
+        if source != target:
+            print(f"  {source:10s} -> {target:10s} {count:4d}")
+
+
+def main():
+    args = [arg for arg in sys.argv[1:] if arg != "--graph"]
+    src = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+    includes = read_includes(src)
+    upward = upward_includes(includes)
+    loops = circles(includes)
+    if "--graph" in sys.argv:
+        print_graph(includes)
+    for line in upward:
+        print(line)
+    for loop in loops:
+        print(f"include circle: {loop}")
+    total = sum(len(lines) for lines in includes.values())
+    if upward or loops:
+        print(f"layers broken: {len(upward)} upward includes, {len(loops)} circles ({total} includes in {len(includes)} files)")
+        return 1
+    print(f"layers hold: {total} includes in {len(includes)} files, none upward, no circle")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
