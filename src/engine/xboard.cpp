@@ -498,8 +498,11 @@ void Handshake() {
   // The interface may give the engine its cores and its memory.
   PrintLine("feature %s=%s\n", "smp", "1");
   PrintLine("feature %s=%s\n", "memory", "1");
-  StartUpEngine(XboardListener);
+  // The interface waits for this line before anything else: the engine
+  // thread and the table are made once it is out, before the next command is
+  // read.
   PrintLine("feature done=1\n");
+  StartUpEngine(XboardListener);
   WarmUpWhileIdle();
 }
 
