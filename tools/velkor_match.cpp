@@ -3,10 +3,13 @@
 // the rules (mate, stalemate, repetition, fifty moves, bare material) or by a
 // flag. Each opening is played twice, with the colours swapped; the engines'
 // own books are off. Prints every game, then the score of the first engine
-// with its Elo difference and the 95 % error margin.
+// with its Elo difference and the 95 % error margin, from the games and from
+// the pairs of games.
 //
 //   velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]
-//                [--openings FILE] [--plies N] [--no-adjudication] ENGINE1 ENGINE2
+//                [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N]
+//                [--sprt ELO0 ELO1 [--alpha A] [--beta B]] ENGINE1 ENGINE2
+//   velkor_match --selftest
 //
 // As rating lists do, a game is adjudicated once both engines agree on it, so
 // that a match is not spent on won endings: a win when each engine's last
@@ -14,18 +17,42 @@
 // 8 plies, a draw after move 40 when each has scored the position within 10
 // centipawns of equality for the last 12 plies.
 //
+// The two games of an opening are counted together as well: the first
+// engine's score over the pair (0, 1/2, 1, 3/2 or 2, the "pentanomial"
+// counts). An opening that favours one colour makes the two games of its pair
+// cancel out, so the spread of pair scores gives a truer error margin than
+// counting the games as independent does.
+//
+// --sprt runs a sequential test as fishtest does: after every pair, the
+// log-likelihood ratio of "the first engine is ELO1 stronger" against "it is
+// ELO0 stronger" (logistic Elo, over the pair scores). The match stops once
+// the ratio falls below ln(B / (1 - A)), accepting ELO0 (H0), or rises above
+// ln((1 - B) / A), accepting ELO1 (H1); A and B, the accepted chances of
+// either mistake, are 0.05 unless given. --games is then a maximum, 20000
+// unless given. --selftest checks these statistics against known numbers.
+//
+// --concurrency N plays N pairs at once, each with engines of its own, so
+// that a machine with N cores can play N games of single-threaded engines.
+//
 // An engine is a program path, optionally followed by UCI options:
 // "build/release/velkor:Threads=2,Hash=64". The openings file holds one line of
 // coordinate moves per opening (the game lines that "velkor game2pgn" writes
 // will do); each is cut to --plies plies (8 unless given). Without a file the
 // games start from the start position.
+#include <fcntl.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_process.h"
@@ -34,6 +61,20 @@
 
 namespace {
 
+// What an engine's searches reached: the depth of each move's last finished
+// iteration, and its nodes and time.
+struct SearchTotals {
+  long long searches = 0, depths = 0, nodes = 0, searchMs = 0;
+
+  SearchTotals& operator+=(const SearchTotals& more) {
+    searches += more.searches;
+    depths += more.depths;
+    nodes += more.nodes;
+    searchMs += more.searchMs;
+    return *this;
+  }
+};
+
 struct Player {
   std::string binary;
   std::vector<std::string> options;  // "Name=Value"
@@ -41,9 +82,7 @@ struct Player {
   EngineProcess process;
   long long clockMs = 0;
   int movesLeft = 0;
-  // What its searches reached over the match: the depth of each move's last
-  // finished iteration, and its nodes and time.
-  long long searches = 0, depths = 0, nodes = 0, searchMs = 0;
+  SearchTotals searched;
 };
 
 // Adds the last finished iteration of a search to the player's totals.
@@ -51,10 +90,11 @@ void CountSearch(Player& player, const std::vector<std::string>& infos) {
   for (auto line = infos.rbegin(); line != infos.rend(); ++line) {
     const long long depth = uci::InfoValue(*line, "depth");
     if (depth < 0) continue;
-    ++player.searches;
-    player.depths += depth;
-    player.nodes += std::max(0LL, uci::InfoValue(*line, "nodes"));
-    player.searchMs += std::max(0LL, uci::InfoValue(*line, "time"));
+    SearchTotals& searched = player.searched;
+    ++searched.searches;
+    searched.depths += depth;
+    searched.nodes += std::max(0LL, uci::InfoValue(*line, "nodes"));
+    searched.searchMs += std::max(0LL, uci::InfoValue(*line, "time"));
     return;
   }
 }
@@ -118,9 +158,21 @@ std::vector<std::vector<std::string>> ReadOpenings(const std::string& file, int 
   return openings;
 }
 
+// Engines start one at a time and their pipes close on exec: otherwise an
+// engine that another game's thread starts would inherit them and hold them
+// open.
+bool StartEngine(EngineProcess& process, const std::string& binary) {
+  static std::mutex starting;
+  std::lock_guard<std::mutex> lock(starting);
+  if (!StartEngineProcess(process, "", binary.c_str())) return false;
+  fcntl(process.toEngine, F_SETFD, FD_CLOEXEC);
+  fcntl(process.fromEngine, F_SETFD, FD_CLOEXEC);
+  return true;
+}
+
 bool OpenPlayer(Player& player) {
   player.process = EngineProcess();
-  if (!StartEngineProcess(player.process, "", player.binary.c_str())) return false;
+  if (!StartEngine(player.process, player.binary)) return false;
   Send(player.process, "uci");
   if (WaitForLine(player.process, {"uciok"}, 30000).empty()) return false;
   for (const std::string& option : player.options) {
@@ -192,9 +244,10 @@ std::string Adjudicate(Adjudication& adjudication, const std::vector<std::string
   return "";
 }
 
-// The result from White's point of view ("1-0", "0-1", "1/2-1/2") and why.
+// The result from White's point of view ("1-0", "0-1", "1/2-1/2") and why;
+// "" when the match was stopped first.
 std::string PlayGame(Player* players[2], const std::vector<std::string>& opening, const TimeControl& control,
-                     Adjudication adjudication, std::string& reason, int& plies) {
+                     Adjudication adjudication, const std::atomic<bool>& stop, std::string& reason, int& plies) {
   referee::Game game;
   reference::FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", game.position);
   game.seen = {referee::RepetitionKey(game.position)};
@@ -212,6 +265,7 @@ std::string PlayGame(Player* players[2], const std::vector<std::string>& opening
     ++plies;
   }
   for (;;) {
+    if (stop) return "";
     const std::string result = game.Over(reason);
     if (!result.empty()) return result;
     if (plies >= 400) {
@@ -258,80 +312,407 @@ double Elo(double score) {
   return -400.0 * std::log10(1.0 / score - 1.0);
 }
 
+std::string Text(const char* format, ...) {
+  va_list arguments, again;
+  va_start(arguments, format);
+  va_copy(again, arguments);
+  std::string text(std::max(0, std::vsnprintf(nullptr, 0, format, arguments)), '\0');
+  std::vsnprintf(&text[0], text.size() + 1, format, again);
+  va_end(again);
+  va_end(arguments);
+  return text;
+}
+
+// How many pairs of games gave the first engine each score, in half points:
+// pairs[0] two losses, ..., pairs[4] two wins.
+struct Pentanomial {
+  std::array<long long, 5> pairs{};
+
+  long long Count() const {
+    long long count = 0;
+    for (long long pairsWithScore : pairs) count += pairsWithScore;
+    return count;
+  }
+  std::string ToString() const {
+    return Text("[%lld, %lld, %lld, %lld, %lld]", pairs[0], pairs[1], pairs[2], pairs[3], pairs[4]);
+  }
+};
+
+// A pair's score as a fraction of its two points.
+double PairScore(int bin) { return bin / 4.0; }
+
+// The pair scores as a distribution. As fishtest does, an empty bin counts as
+// a thousandth of a pair: every score stays possible, and a short run has a
+// spread to divide by.
+struct PairDistribution {
+  double pairs = 0;
+  std::array<double, 5> shares{};
+
+  double Mean() const {
+    double mean = 0;
+    for (int bin = 0; bin < 5; ++bin) mean += shares[bin] * PairScore(bin);
+    return mean;
+  }
+  double Variance() const {
+    const double mean = Mean();
+    double variance = 0;
+    for (int bin = 0; bin < 5; ++bin) variance += shares[bin] * (PairScore(bin) - mean) * (PairScore(bin) - mean);
+    return variance;
+  }
+};
+
+PairDistribution Distribution(const Pentanomial& counts) {
+  PairDistribution distribution;
+  for (int bin = 0; bin < 5; ++bin) {
+    distribution.shares[bin] = std::max(1e-3, static_cast<double>(counts.pairs[bin]));
+    distribution.pairs += distribution.shares[bin];
+  }
+  for (double& share : distribution.shares) share /= distribution.pairs;
+  return distribution;
+}
+
+double LogisticScore(double elo) { return 1 / (1 + std::pow(10.0, -elo / 400)); }
+
+// The likeliest distribution, given the observed one, among those with the
+// given mean: shares[i] / (1 + x (score_i - mean)), with x the root of
+// sum shares[i] (score_i - mean) / (1 + x (score_i - mean)); the sum falls as
+// x grows, between the two x that make a denominator zero.
+std::array<double, 5> LikeliestWithMean(const PairDistribution& observed, double mean) {
+  auto denominator = [mean](int bin, double x) { return 1 + x * (PairScore(bin) - mean); };
+  double low = -1 / (1 - mean), high = 1 / mean;
+  for (int step = 0; step < 100; ++step) {
+    const double x = (low + high) / 2;
+    double sum = 0;
+    for (int bin = 0; bin < 5; ++bin) sum += observed.shares[bin] * (PairScore(bin) - mean) / denominator(bin, x);
+    (sum > 0 ? low : high) = x;
+  }
+  std::array<double, 5> likeliest{};
+  for (int bin = 0; bin < 5; ++bin) likeliest[bin] = observed.shares[bin] / denominator(bin, low);
+  return likeliest;
+}
+
+// The generalized log-likelihood ratio of "the first engine is elo1 stronger"
+// against "it is elo0 stronger", the one fishtest stops its tests on. Not its
+// mean/variance shortcut, (s1 - s0)(2 mean - s0 - s1) / (2 variance) a pair:
+// that divides by the observed variance, so a run of like pairs early in a
+// match ends it on no evidence (twenty 1-1 pairs: -16.6 where this gives -0.28).
+double SprtLlr(const Pentanomial& counts, double elo0, double elo1) {
+  const PairDistribution observed = Distribution(counts);
+  const std::array<double, 5> under0 = LikeliestWithMean(observed, LogisticScore(elo0));
+  const std::array<double, 5> under1 = LikeliestWithMean(observed, LogisticScore(elo1));
+  double llr = 0;
+  for (int bin = 0; bin < 5; ++bin) llr += observed.shares[bin] * std::log(under1[bin] / under0[bin]);
+  return observed.pairs * llr;
+}
+
+struct EloEstimate {
+  double elo = 0;
+  double margin = 0;  // half the 95 % interval
+};
+
+EloEstimate PairElo(const Pentanomial& counts) {
+  const PairDistribution distribution = Distribution(counts);
+  const double mean = distribution.Mean();
+  const double error = 1.96 * std::sqrt(distribution.Variance() / distribution.pairs);
+  return {Elo(mean), (Elo(mean + error) - Elo(mean - error)) / 2};
+}
+
+struct Sprt {
+  bool on = false;
+  double elo0 = 0, elo1 = 0;
+  double alpha = 0.05, beta = 0.05;
+
+  double Lower() const { return std::log(beta / (1 - alpha)); }
+  double Upper() const { return std::log((1 - beta) / alpha); }
+  bool Valid() const { return elo0 < elo1 && alpha > 0 && beta > 0 && alpha + beta < 1; }
+  std::string Hypotheses() const { return Text("[%.2f, %.2f]", elo0, elo1); }
+  std::string Bounds() const { return Text("(%.2f, %.2f)", Lower(), Upper()); }
+};
+
+bool Near(const char* what, double got, double expected, double tolerance) {
+  const bool near = std::fabs(got - expected) <= tolerance;
+  std::printf("%-52s %12.6f  expected %12.6f  %s\n", what, got, expected, near ? "ok" : "WRONG");
+  return near;
+}
+
+// The expected numbers come from an independent Python script of the same
+// method (empty bins at 1e-3, the likeliest distributions found by bisection
+// of the same equation), which gives:
+//   counts                               elo0 elo1  LLR        mean/variance shortcut
+//   [10789, 19328, 33806, 19402, 10543]   -3    1    2.131068   2.131245 (fishtest's own example)
+//   [2, 10, 30, 15, 5]                     0    5    0.343110   0.353315
+//   [0, 2, 10, 5, 3]                       0    5    0.285489   0.335243
+//   [5, 15, 30, 10, 2]                     0    5   -0.398678  -0.415688
+//   [0, 0, 20, 0, 0]                       0    5   -0.283681 -16.572771
+//   [0, 0, 0, 0, 10]                     -50   50    2.878807 3813.780271
+//   pair Elo: [2, 10, 30, 15, 5] +30.9021 +- 39.7249,
+//             [10789, 19328, 33806, 19402, 10543] -0.7736 +- 1.2776
+//   bounds: alpha = beta = 0.05: -+2.944439; alpha 0.05, beta 0.1: -2.251292, +2.890372
+int SelfTest() {
+  struct LlrCase {
+    Pentanomial counts;
+    double elo0, elo1, llr;
+  };
+  const LlrCase llrCases[] = {
+      {{{10789, 19328, 33806, 19402, 10543}}, -3, 1, 2.131068}, {{{2, 10, 30, 15, 5}}, 0, 5, 0.343110},
+      {{{0, 2, 10, 5, 3}}, 0, 5, 0.285489},  {{{5, 15, 30, 10, 2}}, 0, 5, -0.398678},
+      {{{0, 0, 20, 0, 0}}, 0, 5, -0.283681}, {{{0, 0, 0, 0, 10}}, -50, 50, 2.878807},
+  };
+  bool ok = true;
+  for (const LlrCase& c : llrCases) {
+    const std::string what = Text("LLR %s [%g, %g]", c.counts.ToString().c_str(), c.elo0, c.elo1);
+    ok &= Near(what.c_str(), SprtLlr(c.counts, c.elo0, c.elo1), c.llr, 1e-5);
+  }
+  const Pentanomial small{{2, 10, 30, 15, 5}}, large{{10789, 19328, 33806, 19402, 10543}};
+  ok &= Near("Elo [2, 10, 30, 15, 5]", PairElo(small).elo, 30.9021, 1e-3);
+  ok &= Near("Elo margin [2, 10, 30, 15, 5]", PairElo(small).margin, 39.7249, 1e-3);
+  ok &= Near("Elo [10789, ...]", PairElo(large).elo, -0.7736, 1e-3);
+  ok &= Near("Elo margin [10789, ...]", PairElo(large).margin, 1.2776, 1e-3);
+  Sprt sprt;
+  ok &= Near("upper bound, alpha 0.05 beta 0.05", sprt.Upper(), 2.944439, 1e-5);
+  sprt.beta = 0.1;
+  ok &= Near("lower bound, alpha 0.05 beta 0.1", sprt.Lower(), -2.251292, 1e-5);
+  ok &= Near("upper bound, alpha 0.05 beta 0.1", sprt.Upper(), 2.890372, 1e-5);
+  std::printf("%s\n", ok ? "selftest passed" : "selftest FAILED");
+  return ok ? 0 : 1;
+}
+
+struct Settings {
+  int games = 100;
+  std::string timeControl = "40/10";  // as given, for the verdict line
+  TimeControl control{40, 10000, 0};
+  std::vector<std::vector<std::string>> openings;
+  Adjudication adjudication;
+  int concurrency = 1;
+  Sprt sprt;
+};
+
+// What the match has counted. A pair is counted whole once it is over, so
+// that the game counts and the pair counts describe the same games.
+struct Tally {
+  int wins = 0, losses = 0, draws = 0;
+  double points = 0;  // the first engine's
+  double squares = 0;
+  Pentanomial pentanomial;
+  SearchTotals searched[2];
+  double llr = 0;
+  int verdict = 0;  // +1: H1 accepted, -1: H0 accepted
+  int gamesShown = 0;  // more than counted when the test ends with pairs unfinished
+
+  int Games() const { return wins + losses + draws; }
+  void AddGame(double firstPoints) {
+    points += firstPoints;
+    squares += firstPoints * firstPoints;
+    wins += firstPoints == 1;
+    losses += firstPoints == 0;
+    draws += firstPoints == 0.5;
+  }
+};
+
+struct PairResult {
+  std::vector<double> firstPoints;  // one per game; one game only when the match ends on an odd game
+  SearchTotals searched[2];
+};
+
+class Match {
+ public:
+  Match(const Settings& settings, const Player& first, const Player& second)
+      : settings_(settings), first_(first), second_(second) {}
+
+  // False when an engine would not start.
+  bool Run() {
+    std::vector<std::thread> workers;
+    for (int worker = 1; worker < settings_.concurrency; ++worker) workers.emplace_back([this] { PlayPairs(); });
+    PlayPairs();
+    for (std::thread& worker : workers) worker.join();
+    return !failed_;
+  }
+
+  const Tally& Result() const { return tally_; }
+
+ private:
+  int Pairs() const { return (settings_.games + 1) / 2; }
+
+  // Each worker has engines of its own, started afresh for every game.
+  void PlayPairs() {
+    Player first = first_, second = second_;
+    for (int pair = nextPair_++; pair < Pairs() && !stop_; pair = nextPair_++) {
+      PairResult result;
+      if (!PlayPair(pair, first, second, result)) return;
+      RecordPair(result);
+    }
+  }
+
+  // False when the match stopped or failed before the pair was over.
+  bool PlayPair(int pair, Player& first, Player& second, PairResult& result) {
+    first.searched = second.searched = SearchTotals();
+    const std::vector<std::string>& opening = settings_.openings[pair % settings_.openings.size()];
+    for (int game = 2 * pair; game < std::min(2 * pair + 2, settings_.games); ++game) {
+      const bool firstWhite = game % 2 == 0;
+      Player* players[2] = {firstWhite ? &first : &second, firstWhite ? &second : &first};
+      std::string reason;
+      int length = 0;
+      const bool opened = Open(first) && Open(second);
+      const std::string outcome =
+          opened ? PlayGame(players, opening, settings_.control, settings_.adjudication, stop_, reason, length) : "";
+      for (Player* player : {&first, &second}) DiscardEngine(player->process);
+      if (outcome.empty()) return false;
+      const double whitePoints = outcome == "1-0" ? 1 : outcome == "0-1" ? 0 : 0.5;
+      result.firstPoints.push_back(firstWhite ? whitePoints : 1 - whitePoints);
+      ReportGame(Text("game %3d  %s - %s  %s  (%s, %d plies)", game + 1, players[0]->label.c_str(),
+                      players[1]->label.c_str(), outcome.c_str(), reason.c_str(), length));
+    }
+    result.searched[0] = first.searched;
+    result.searched[1] = second.searched;
+    return true;
+  }
+
+  bool Open(Player& player) {
+    if (OpenPlayer(player)) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failed_) std::fprintf(stderr, "cannot start %s\n", player.label.c_str());
+    failed_ = true;
+    stop_ = true;
+    return false;
+  }
+
+  // A game that ends after the test is decided is not counted, so not shown.
+  void ReportGame(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (tally_.verdict != 0) return;
+    ++tally_.gamesShown;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+  void RecordPair(const PairResult& pair) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (tally_.verdict != 0) return;
+    for (double points : pair.firstPoints) tally_.AddGame(points);
+    for (int player = 0; player < 2; ++player) tally_.searched[player] += pair.searched[player];
+    if (pair.firstPoints.size() == 2)
+      ++tally_.pentanomial.pairs[static_cast<int>(std::lround(2 * (pair.firstPoints[0] + pair.firstPoints[1])))];
+    if (settings_.sprt.on) Test();
+  }
+
+  void Test() {
+    const Sprt& sprt = settings_.sprt;
+    tally_.llr = SprtLlr(tally_.pentanomial, sprt.elo0, sprt.elo1);
+    std::printf("SPRT %s games %d W-L-D %d-%d-%d penta %s LLR %.2f %s\n", sprt.Hypotheses().c_str(), tally_.Games(),
+                tally_.wins, tally_.losses, tally_.draws, tally_.pentanomial.ToString().c_str(), tally_.llr,
+                sprt.Bounds().c_str());
+    std::fflush(stdout);
+    tally_.verdict = tally_.llr >= sprt.Upper() ? 1 : tally_.llr <= sprt.Lower() ? -1 : 0;
+    if (tally_.verdict != 0) stop_ = true;
+  }
+
+  const Settings& settings_;
+  const Player& first_;
+  const Player& second_;
+  std::atomic<int> nextPair_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;  // guards the tally, the output and failed_
+  Tally tally_;
+  bool failed_ = false;
+};
+
+void PrintScore(const Tally& tally, const Player& first, const Player& second) {
+  const double n = tally.Games();
+  const double mean = tally.points / n;
+  const double deviation = std::sqrt(std::max(0.0, tally.squares / n - mean * mean) / n);
+  std::printf("%s: %d wins, %d losses, %d draws: %.1f / %d = %.1f %%\n", first.label.c_str(), tally.wins,
+              tally.losses, tally.draws, tally.points, tally.Games(), 100 * mean);
+  for (int player = 0; player < 2; ++player) {
+    const SearchTotals& searched = tally.searched[player];
+    if (searched.searches > 0)
+      std::printf("%s: %.2f plies deep on average, %.0f nodes a second\n",
+                  (player == 0 ? first : second).label.c_str(),
+                  static_cast<double>(searched.depths) / searched.searches,
+                  searched.searchMs > 0 ? 1000.0 * searched.nodes / searched.searchMs : 0.0);
+  }
+  std::printf("Elo difference %+.0f, 95 %% interval [%+.0f, %+.0f]\n", Elo(mean), Elo(mean - 1.96 * deviation),
+              Elo(mean + 1.96 * deviation));
+  if (tally.pentanomial.Count() == 0) return;
+  const EloEstimate paired = PairElo(tally.pentanomial);
+  std::printf("game pairs: %lld, pentanomial %s, Elo %+.1f +- %.1f (95 %%)\n", tally.pentanomial.Count(),
+              tally.pentanomial.ToString().c_str(), paired.elo, paired.margin);
+}
+
+// One line to quote, in a commit message for one.
+void PrintVerdict(const Tally& tally, const Settings& settings) {
+  const Sprt& sprt = settings.sprt;
+  if (tally.gamesShown > tally.Games())
+    std::printf("%d games shown are not counted: their pairs were unfinished\n", tally.gamesShown - tally.Games());
+  const char* verdict = tally.verdict > 0 ? "H1 accepted" : tally.verdict < 0 ? "H0 accepted" : "no decision";
+  const EloEstimate paired = PairElo(tally.pentanomial);
+  std::printf("SPRT %s %s alpha %.2f beta %.2f: %s after %d games, W-L-D %d-%d-%d, penta %s, LLR %.2f %s, "
+              "Elo %+.1f +- %.1f\n",
+              settings.timeControl.c_str(), sprt.Hypotheses().c_str(), sprt.alpha, sprt.beta, verdict, tally.Games(),
+              tally.wins, tally.losses, tally.draws, tally.pentanomial.ToString().c_str(), tally.llr,
+              sprt.Bounds().c_str(), paired.elo, paired.margin);
+}
+
+bool ReadNumber(const char* text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]\n"
-               "                    [--openings FILE] [--plies N] [--no-adjudication]\n"
-               "                    ENGINE1[:Option=Value,...] ENGINE2[:...]\n");
+               "                    [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N]\n"
+               "                    [--sprt ELO0 ELO1 [--alpha A] [--beta B]]\n"
+               "                    ENGINE1[:Option=Value,...] ENGINE2[:...]\n"
+               "       velkor_match --selftest\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int games = 100;
+  Settings settings;
+  int games = 0;  // 0: not given
   int plies = 8;
-  TimeControl control{40, 10000, 0};
   std::string openingsFile;
-  Adjudication adjudication;
   std::vector<std::string> engines;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--games" && i + 1 < argc) games = std::atoi(argv[++i]);
-    else if (arg == "--plies" && i + 1 < argc) plies = std::atoi(argv[++i]);
+    if (arg == "--games" && i + 1 < argc) {
+      games = std::atoi(argv[++i]);
+      if (games < 1) return Usage();
+    } else if (arg == "--plies" && i + 1 < argc) plies = std::atoi(argv[++i]);
     else if (arg == "--openings" && i + 1 < argc) openingsFile = argv[++i];
-    else if (arg == "--no-adjudication") adjudication.on = false;
+    else if (arg == "--no-adjudication") settings.adjudication.on = false;
     else if (arg == "--tc" && i + 1 < argc) {
-      if (!ParseTimeControl(argv[++i], control)) return Usage();
-    } else if (arg.rfind("--", 0) == 0) return Usage();
+      settings.timeControl = argv[++i];
+      if (!ParseTimeControl(settings.timeControl, settings.control)) return Usage();
+    } else if (arg == "--concurrency" && i + 1 < argc) {
+      settings.concurrency = std::atoi(argv[++i]);
+      if (settings.concurrency < 1) return Usage();
+    } else if (arg == "--sprt" && i + 2 < argc) {
+      settings.sprt.on = true;
+      if (!ReadNumber(argv[i + 1], settings.sprt.elo0) || !ReadNumber(argv[i + 2], settings.sprt.elo1)) return Usage();
+      i += 2;
+    } else if (arg == "--alpha" && i + 1 < argc) {
+      if (!ReadNumber(argv[++i], settings.sprt.alpha)) return Usage();
+    } else if (arg == "--beta" && i + 1 < argc) {
+      if (!ReadNumber(argv[++i], settings.sprt.beta)) return Usage();
+    } else if (arg == "--selftest") return SelfTest();
+    else if (arg.rfind("--", 0) == 0) return Usage();
     else engines.push_back(arg);
   }
+  settings.games = games > 0 ? games : settings.sprt.on ? 20000 : 100;
   Player first, second;
-  if (engines.size() != 2 || games < 1 || !ParsePlayer(engines[0], first) || !ParsePlayer(engines[1], second))
+  if (engines.size() != 2 || (settings.sprt.on && !settings.sprt.Valid()) || !ParsePlayer(engines[0], first) ||
+      !ParsePlayer(engines[1], second))
     return Usage();
-  std::vector<std::vector<std::string>> openings;
-  if (!openingsFile.empty()) openings = ReadOpenings(openingsFile, plies);
-  if (openings.empty()) openings.push_back({});
+  if (!openingsFile.empty()) settings.openings = ReadOpenings(openingsFile, plies);
+  if (settings.openings.empty()) settings.openings.push_back({});
 
-  double points = 0;  // the first engine's
-  double squares = 0;
-  int wins = 0, losses = 0, draws = 0;
-  for (int game = 0; game < games; ++game) {
-    for (Player* player : {&first, &second}) {
-      if (!OpenPlayer(*player)) {
-        std::fprintf(stderr, "cannot start %s\n", player->label.c_str());
-        return 1;
-      }
-    }
-    const bool firstWhite = game % 2 == 0;
-    Player* players[2] = {firstWhite ? &first : &second, firstWhite ? &second : &first};
-    const std::vector<std::string>& opening = openings[(game / 2) % openings.size()];
-    std::string reason;
-    int length = 0;
-    const std::string result = PlayGame(players, opening, control, adjudication, reason, length);
-    const double whitePoints = result == "1-0" ? 1 : result == "0-1" ? 0 : 0.5;
-    const double firstPoints = firstWhite ? whitePoints : 1 - whitePoints;
-    points += firstPoints;
-    squares += firstPoints * firstPoints;
-    wins += firstPoints == 1;
-    losses += firstPoints == 0;
-    draws += firstPoints == 0.5;
-    std::printf("game %3d  %s - %s  %s  (%s, %d plies)\n", game + 1, players[0]->label.c_str(),
-                players[1]->label.c_str(), result.c_str(), reason.c_str(), length);
-    std::fflush(stdout);
-    for (Player* player : {&first, &second}) DiscardEngine(player->process);
-  }
-  const double n = games;
-  const double mean = points / n;
-  const double deviation = std::sqrt(std::max(0.0, squares / n - mean * mean) / n);
-  std::printf("%s: %d wins, %d losses, %d draws: %.1f / %d = %.1f %%\n", first.label.c_str(), wins, losses, draws,
-              points, games, 100 * mean);
-  for (const Player* player : {&first, &second})
-    if (player->searches > 0)
-      std::printf("%s: %.2f plies deep on average, %.0f nodes a second\n", player->label.c_str(),
-                  static_cast<double>(player->depths) / player->searches,
-                  player->searchMs > 0 ? 1000.0 * player->nodes / player->searchMs : 0.0);
-  std::printf("Elo difference %+.0f, 95 %% interval [%+.0f, %+.0f]\n", Elo(mean), Elo(mean - 1.96 * deviation),
-              Elo(mean + 1.96 * deviation));
+  Match match(settings, first, second);
+  if (!match.Run()) return 1;
+  PrintScore(match.Result(), first, second);
+  if (settings.sprt.on) PrintVerdict(match.Result(), settings);
   return 0;
 }
