@@ -3,11 +3,13 @@
 "feature done=1", from "new" to its answer in a fresh process, and from
 "new" to its answer after a search has filled part of the hash table.
 
-    python3 tools/startup_latency.py [binary] [runs]
+    python3 tools/startup_latency.py [binary [binary2]] [runs]
 
 Each run starts the engine in a temporary directory of its own (it writes
 Velkor.log there) and prints nothing but the figures at the end: the
-minimum, median and maximum over the runs, in milliseconds.
+minimum, median and maximum over the runs, in milliseconds. Given two
+binaries it takes turns between them, so that both meet the same load on a
+shared machine, and prints the figures of each.
 """
 import os
 import select
@@ -73,14 +75,21 @@ def one_run(binary):
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/release/velkor")
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    results = [one_run(binary) for _ in range(runs)]
+    words = sys.argv[1:]
+    runs = int(words.pop()) if words and words[-1].isdigit() else 20
+    binaries = [os.path.abspath(word) for word in words] or [os.path.abspath("build/release/velkor")]
+    results = {binary: [] for binary in binaries}
+    for _ in range(runs):
+        for binary in binaries:
+            results[binary].append(one_run(binary))
     names = ("start to feature done=1", "first new", "new after a search")
-    for index, name in enumerate(names):
-        figures = [result[index] for result in results]
-        print("%-24s min %7.1f  median %7.1f  max %7.1f ms  (%d runs)" %
-              (name, min(figures), statistics.median(figures), max(figures), runs))
+    for binary in binaries:
+        if len(binaries) > 1:
+            print(binary)
+        for index, name in enumerate(names):
+            figures = [result[index] for result in results[binary]]
+            print("%-24s min %7.1f  median %7.1f  max %7.1f ms  (%d runs)" %
+                  (name, min(figures), statistics.median(figures), max(figures), runs))
 
 
 if __name__ == "__main__":

@@ -4,15 +4,11 @@ must leave every byte the engine prints as it was.
 
     python3 tools/transcripts.py record BINARY OUTDIR
     python3 tools/transcripts.py compare BINARY OUTDIR
-    python3 tools/transcripts.py handshake BINARY [BINARY2] [--runs N]
 
 "record" plays every session and writes OUTDIR/<session>.out (what the engine
 printed) and OUTDIR/<session>.log (its Velkor.log). "compare" plays them again
 and prints a unified diff for each session that came out otherwise; it exits
-with 1 if any did. "handshake" times, over N runs (21 unless told), the start
-of the program up to "feature done=1" after "xboard" and "protover 2", taking
-turns between two binaries when given two, and prints the minimum, median and
-maximum in milliseconds.
+with 1 if any did.
 
 Every session runs in a new empty directory, so without a book, and searches
 on one thread with the default table unless it sets another. Its searches are
@@ -30,7 +26,6 @@ import difflib
 import os
 import re
 import select
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -750,52 +745,11 @@ def compare(binary, outdir):
     return 0
 
 
-def handshake_ms(binary):
-    with tempfile.TemporaryDirectory(prefix="velkor-handshake-") as directory:
-        started = time.monotonic()
-        engine = Engine(binary, directory)
-        try:
-            engine.send("xboard")
-            engine.send("protover 2")
-            engine.expect(r"^feature done=1$")
-            elapsed = (time.monotonic() - started) * 1000
-            engine.send("quit")
-            engine.close_input()
-            engine.finish()
-        finally:
-            engine.kill()
-    return elapsed
-
-
-def handshake(binaries, runs):
-    times = [[] for _ in binaries]
-    for _ in range(runs):
-        for index, binary in enumerate(binaries):
-            times[index].append(handshake_ms(binary))
-    for index, binary in enumerate(binaries):
-        figures = times[index]
-        print("%d %s: min %.1f  median %.1f  max %.1f ms over %d runs"
-              % (index + 1, binary, min(figures), statistics.median(figures), max(figures), len(figures)))
-    return 0
-
-
 def main(argv):
     usage = __doc__.split("\n\n")[1]
     if len(argv) == 4 and argv[1] in ("record", "compare"):
         binary = os.path.abspath(argv[2])
         return record(binary, argv[3]) if argv[1] == "record" else compare(binary, argv[3])
-    if len(argv) >= 3 and argv[1] == "handshake":
-        words = argv[2:]
-        runs = 21
-        if "--runs" in words:
-            at = words.index("--runs")
-            if at + 1 >= len(words) or not words[at + 1].isdigit() or int(words[at + 1]) < 1:
-                print(usage, file=sys.stderr)
-                return 2
-            runs = int(words[at + 1])
-            del words[at:at + 2]
-        if 1 <= len(words) <= 2:
-            return handshake([os.path.abspath(word) for word in words], runs)
     print(usage, file=sys.stderr)
     return 2
 
