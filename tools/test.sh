@@ -28,12 +28,13 @@ run_suite build/release -DCMAKE_BUILD_TYPE=Release || status=1
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON || status=1
 # Several search threads: every test that searches on more than one thread,
 # built with ThreadSanitizer (the engine binary too, so the games through the
-# pipes are checked as well), and the bench on two threads.
+# pipes are checked as well), and the bench of each search on two threads.
 echo "=== build/tsan"
 { cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_TSAN=ON &&
     cmake --build build/tsan -j2 &&
     (cd build/tsan && ctest --output-on-failure -R "TwoThreads|SeveralThreads|Resources" &&
-      ./velkor bench 6 2 > bench-threads.txt); } || status=1
+      ./velkor bench 6 2 > bench-threads.txt &&
+      ./velkor bench 8 2 Modern > bench-threads-modern.txt); } || status=1
 # Hostile input: a short run of every fuzz target over its kept inputs.
 sh tools/fuzz.sh || status=1
 # The real interface: short matches against Fairy-Max under headless xboard,

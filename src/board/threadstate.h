@@ -72,6 +72,19 @@ extern thread_local std::uint32_t HistoryScores[2][4096];
 extern thread_local ScoredMove* HistoryModeStart[SearchStackSize];
 extern thread_local ScoredMove* FoundAhead[SearchStackSize];
 
+// The Modern search's own ordering memory: history scores by side and
+// from-to, the counter move to each move of the opponent (by side and the
+// opponent's from-to), and per ply the move that led there and the static
+// evaluation (infinite in check); its ordering keys lie beside the move buffer.
+struct ModernPly {
+  Move move;
+  int staticEval;
+};
+extern thread_local std::int16_t ModernHistory[2][4096];
+extern thread_local Move CounterMoves[2][4096];
+extern thread_local ModernPly ModernStack[SearchStackSize];
+extern thread_local int ModernKeys[MoveStackSize];
+
 // ---------------------------------------------------------------------------
 // Counters of the current search. NodeCount is read by the other threads
 // while this one counts.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/fen.h"
 #include "board/notation.h"
@@ -76,24 +77,35 @@ int NumberArgument(int argc, char** argv, int index, long low, long high, int fa
   return static_cast<int>(value);
 }
 
+// The search named by the argument at index, Classic when it is not given;
+// false for any other word.
+bool StyleArgument(int argc, char** argv, int index, SearchStyle& style) {
+  style = SearchStyle::Classic;
+  if (argc <= index || std::strcmp(argv[index], "Classic") == 0) return true;
+  style = SearchStyle::Modern;
+  return std::strcmp(argv[index], "Modern") == 0;
+}
+
 }  // namespace
 
 // Each position is searched from a cleared table, so the node total depends
-// only on the search and the evaluation: it is the engine's signature.
+// only on the search and the evaluation: it is the signature of the search.
 // With more than one thread the helpers search beside the main search, and
 // the node total varies from run to run: only one thread gives the signature.
 int BenchCommand(int argc, char** argv) {
   const int depth = NumberArgument(argc, argv, 2, 2, 127, DefaultBenchDepth);
   const int threads = NumberArgument(argc, argv, 3, 1, MaxSearchThreads, 1);
-  if (depth == 0 || threads == 0 || argc > 4) {
-    std::fprintf(stderr, "usage: velkor bench [depth 2..127 [threads 1..%d]]\n", MaxSearchThreads);
+  SearchStyle style;
+  if (depth == 0 || threads == 0 || !StyleArgument(argc, argv, 4, style) || argc > 5) {
+    std::fprintf(stderr, "usage: velkor bench [depth 2..127 [threads 1..%d [Classic|Modern]]]\n", MaxSearchThreads);
     return 2;
   }
+  ActiveSearchStyle = style;
   InitTables();
   SetSearchThreads(threads);
   CurrentPly = SearchStack;
-  // Think prints nothing while it believes it is pondering.
-  EngineState = Pondering;
+  // No reporter is installed: the searches print nothing.
+  EngineState = Thinking;
   StopFlag = 0;
   MaxDepth = static_cast<std::uint32_t>(depth);
   std::uint64_t totalNodes = 0;
@@ -106,7 +118,7 @@ int BenchCommand(int argc, char** argv) {
       continue;
     }
     NodeCount = 0;
-    Move move = Think();
+    Move move = ThinkInStyle();
     const std::uint64_t nodes = TotalNodes();
     char text[16];
     ResultText(text, move);

@@ -47,6 +47,8 @@ void DropEnPassantSquare() {
 void StartUpEngine(const EngineListener& listener) {
   SetSearchReporter(&listener.search);
   SetTableShortfallNotice(listener.tableShortfall);
+  RequestSearchStyle(SearchStyle::Classic);
+  ActiveSearchStyle = SearchStyle::Classic;
   ResetResources();
   CreateEngineEvents();
   EngineState = Waiting;

@@ -94,7 +94,7 @@ void CreateStoppedNotice() {
 void SearchTheGame() {
   LoadSearchRoot();
   CatchUpSearchMemory();
-  Think();
+  ThinkInStyle();
   SearchResult = RootMoves[0];
 }
 

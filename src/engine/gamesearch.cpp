@@ -9,10 +9,17 @@
 namespace {
 
 bool ClearPending = false;  // the table's results are to go before the next search
+SearchStyle RequestedStyle = SearchStyle::Classic;
 
 bool SearchRunning() {
   const int state = EngineState.load();
   return state == Thinking || state == Pondering || state == Analyzing;
+}
+
+void ApplyRequestedStyle() {
+  if (RequestedStyle == ActiveSearchStyle) return;
+  ActiveSearchStyle = RequestedStyle;
+  ClearPending = true;
 }
 
 void ApplyPendingClear() {
@@ -23,12 +30,22 @@ void ApplyPendingClear() {
 
 }  // namespace
 
+// While idle the change is made at once, so that the table is cleared now
+// and not on the clock of the next move.
+void RequestSearchStyle(SearchStyle style) {
+  RequestedStyle = style;
+  if (SearchRunning()) return;
+  ApplyRequestedStyle();
+  ApplyPendingClear();
+}
+
 void ClearSearchResultsWhenIdle() {
   ClearPending = true;
   if (!SearchRunning()) ApplyPendingClear();
 }
 
 void StartSearch(const SearchLimits& limits) {
+  ApplyRequestedStyle();
   ApplyPendingClear();
   NodeLimit = limits.nodes > 0 ? limits.nodes : NoNodeLimit;
   RootMoveFilterCount = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/search.h"
 #include "search/searchlimits.h"
 #include "search/timemanager.h"
 
@@ -32,6 +33,10 @@ void DrainSearchEndNotices();
 // The result of the last search: its move (or the word of a finished game)
 // and its score.
 ScoredMove LastSearchResult();
+// The search the next searches walk (Classic or Modern); the table forgets
+// its results when the search changes, since the two keep mate scores
+// differently.
+void RequestSearchStyle(SearchStyle style);
 // Forgets what the searches learnt, keeping the book's moves: at once while
 // idle, else before the next search.
 void ClearSearchResultsWhenIdle();

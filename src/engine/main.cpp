@@ -13,7 +13,7 @@ const char* const UsageText =
     "usage: velkor                      a chess engine on standard input and output: the first word\n"
     "                                   \"xboard\" opens an xboard session, \"uci\" a UCI session\n"
     "       velkor perft DEPTH [FEN]\n"
-    "       velkor bench [DEPTH [THREADS]]\n"
+    "       velkor bench [DEPTH [THREADS [Classic|Modern]]]\n"
     "       velkor pgn2game|pgnlist2game|game2pgn|game2pos INPUT OUTPUT\n"
     "       velkor makebook INPUT.pgn OUTPUT.book [PLIES]\n"
     "       velkor --version | --help\n"

@@ -32,6 +32,7 @@ void PrintIdentity() {
   PrintLine("option name Ponder type check default false\n");
   PrintLine("option name OwnBook type check default true\n");
   PrintLine("option name Clear Hash type button\n");
+  PrintLine("option name Search type combo default Classic var Classic var Modern\n");
 }
 
 bool ReadCheckValue(const char* value, bool& flag) {
@@ -79,6 +80,9 @@ void CommandSetoption(char* arguments) {
     good = ReadCheckValue(value, PonderOption);
   } else if (SameUciName(name, "OwnBook")) {
     good = ReadCheckValue(value, BookEnabled);
+  } else if (SameUciName(name, "Search")) {
+    good = SameUciName(value, "Classic") || SameUciName(value, "Modern");
+    if (good) RequestSearchStyle(SameUciName(value, "Modern") ? SearchStyle::Modern : SearchStyle::Classic);
   } else if (SameUciName(name, "Clear Hash")) {
     ClearSearchResultsWhenIdle();
   } else {

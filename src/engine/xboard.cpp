@@ -329,6 +329,34 @@ void CommandMemory() {
   if (ReadInteger(megabytes)) RequestMemoryMegabytes(megabytes);
 }
 
+// The text of line without its leading and trailing blanks and line end.
+char* Trimmed(char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  std::size_t length = std::strlen(line);
+  while (length > 0 && std::strchr(" \t\r\n", line[length - 1])) line[--length] = '\0';
+  return line;
+}
+
+// "option NAME=VALUE" sets an option the handshake announced.
+void CommandOption() {
+  char line[WordSize];
+  ReadRestOfLine(line, WordSize);
+  char* name = Trimmed(line);
+  char* value = std::strchr(name, '=');
+  if (!value) {
+    LogLine("-M: option without a value ignored: %s", name);
+    return;
+  }
+  *value++ = '\0';
+  if (std::strcmp(name, "Search") != 0) {
+    LogLine("-M: unknown option ignored: %s", name);
+  } else if (std::strcmp(value, "Classic") == 0 || std::strcmp(value, "Modern") == 0) {
+    RequestSearchStyle(std::strcmp(value, "Modern") == 0 ? SearchStyle::Modern : SearchStyle::Classic);
+  } else {
+    LogLine("-M: option Search: unknown value ignored: %s", value);
+  }
+}
+
 void CommandHint() {
   Move move = ExpectedMove();
   if (move == 0) return;
@@ -405,6 +433,7 @@ const Command Commands[] = {
     {"hint", false, CommandHint, IgnoreThinking},
     {"cores", false, CommandCores, RunAtOnce},
     {"memory", false, CommandMemory, RunAtOnce},
+    {"option", false, CommandOption, RunAtOnce},
     {"pgn2game", false, CommandConversion, StopThinking},
     {"pgnlist2game", false, CommandConversion, StopThinking},
     {"game2pgn", false, CommandConversion, StopThinking},
@@ -498,6 +527,8 @@ void Handshake() {
   // The interface may give the engine its cores and its memory.
   PrintLine("feature %s=%s\n", "smp", "1");
   PrintLine("feature %s=%s\n", "memory", "1");
+  // The search: the specified one, or the stronger Modern one.
+  PrintLine("feature option=\"Search -combo *Classic /// Modern\"\n");
   // The interface waits for this line before anything else: the engine
   // thread and the table are made once it is out, before the next command is
   // read.

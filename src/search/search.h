@@ -18,6 +18,14 @@ extern int RootMoveFilterCount;
 // searched for a move all the same, for an interface that ends games itself.
 extern bool SearchDrawnRoots;
 
+// Which search the next searches walk: Classic, the default, or Modern
+// (modern.h). Set only while no search runs.
+enum class SearchStyle { Classic, Modern };
+extern SearchStyle ActiveSearchStyle;
+// The search of the game in the active style, and a helper's.
+Move ThinkInStyle();
+void HelperThinkInStyle();
+
 int Quiesce(int depth, int ply, int alpha, int beta);
 int Search(int depth, int ply, int alpha, int beta, bool allowNull);
 int RootSearch(int alpha, int beta);

@@ -17,6 +17,8 @@ std::atomic<unsigned> MemoryClears{0};
 void ClearOwnSearchMemory() {
   ClearOwnHistoryScores();
   for (PlyRecord& record : SearchStack) record.killer1 = record.killer2 = 0;
+  std::memset(ModernHistory, 0, sizeof ModernHistory);
+  std::memset(CounterMoves, 0, sizeof CounterMoves);
 }
 
 }  // namespace

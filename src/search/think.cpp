@@ -16,10 +16,13 @@
 #include "search/searchthreads.h"
 #include "search/searchcontrol.h"
 #include "search/searchreport.h"
+#include "search/iterations.h"
+#include "search/modern.h"
 #include "search/window.h"
 
 char PvText[2048];
 bool SearchDrawnRoots = false;
+SearchStyle ActiveSearchStyle = SearchStyle::Classic;
 
 namespace {
 
@@ -45,28 +48,6 @@ bool PlayablePvMove(Move move) {
   if (CurrentPly + 1 >= SearchStack + SearchStackSize) return false;
   ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](PvCheckList, *CurrentPly);
   return std::any_of(PvCheckList, end, [move](const ScoredMove& entry) { return entry.move == move; });
-}
-
-// Whether the root has the move; for the words of a finished game, whether
-// the root is so. A table entry may belong to another position with the same
-// stored key bits, or, with several search threads, be read while another
-// thread writes it: only what fits the root is taken from it.
-bool FitsRoot(Move move) {
-  PlyRecord* root = SearchStack;
-  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](PvCheckList, *root);
-  bool anyLegal = false;
-  for (ScoredMove* entry = PvCheckList; entry < end; ++entry) {
-    if (anyLegal && entry->move != move) continue;
-    SaveSnapshot(root);
-    MakeMove(entry->move, root);
-    bool legal = !KingLeftInCheck(entry->move, SideToMove ^ 1);
-    UnmakeMove(entry->move, root);
-    if (entry->move == move) return legal;
-    anyLegal = anyLegal || legal;
-  }
-  if (anyLegal) return false;
-  FindCheckers(*root);
-  return move == (root->Checkers ? MoveMated : MoveStalemate);
 }
 
 // The first window and depth come from what the table knows of the root.
@@ -129,19 +110,6 @@ void BuildPv(int n) {
   PvMovesOnly(PvMoves, sizeof PvMoves, PvText);
 }
 
-// The log keeps the engine's own record of the deeper iterations and of
-// mates; a reporter may ask to hear of every iteration.
-void ReportIteration(int v, bool logged) {
-  if (!logged && !(Reporter && Reporter->everyIteration)) return;
-  if (logged && SearchIsPondering()) LogLine("-PONDER:");
-  BuildPv(IterationDepth);
-  if (logged) LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
-  if (!Reporter) return;
-  const int selDepth = SelDepth > IterationDepth ? SelDepth : IterationDepth;
-  Reporter->iteration(
-      IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, PvMoves});
-}
-
 void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
   const HashEntry* entry = FindHashEntry();
   if (!entry) {
@@ -179,6 +147,56 @@ void BeginRootSearch(SearchWindow& window, Move& bestMove, int& bestScore) {
 }
 
 }  // namespace
+
+// Whether the root has the move; for the words of a finished game, whether
+// the root is so. A table entry may belong to another position with the same
+// stored key bits, or, with several search threads, be read while another
+// thread writes it: only what fits the root is taken from it.
+bool FitsRoot(Move move) {
+  PlyRecord* root = SearchStack;
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](PvCheckList, *root);
+  bool anyLegal = false;
+  for (ScoredMove* entry = PvCheckList; entry < end; ++entry) {
+    if (anyLegal && entry->move != move) continue;
+    SaveSnapshot(root);
+    MakeMove(entry->move, root);
+    bool legal = !KingLeftInCheck(entry->move, SideToMove ^ 1);
+    UnmakeMove(entry->move, root);
+    if (entry->move == move) return legal;
+    anyLegal = anyLegal || legal;
+  }
+  if (anyLegal) return false;
+  FindCheckers(*root);
+  return move == (root->Checkers ? MoveMated : MoveStalemate);
+}
+
+// The log keeps the engine's own record of the deeper iterations and of
+// mates; a reporter may ask to hear of every iteration.
+void ReportIteration(int v, bool logged) {
+  if (!logged && !(Reporter && Reporter->everyIteration)) return;
+  if (logged && SearchIsPondering()) LogLine("-PONDER:");
+  BuildPv(IterationDepth);
+  if (logged) LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
+  if (!Reporter) return;
+  const int selDepth = SelDepth > IterationDepth ? SelDepth : IterationDepth;
+  Reporter->iteration(
+      IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, PvMoves});
+}
+
+void BeginSearchReport() {
+  ThinkStartMs = ClockTicks();
+  if (Reporter) Reporter->started();
+}
+
+void EndSearchReport(int depth, int score) {
+  if (Reporter) Reporter->finished(depth, score, TotalNodes());
+}
+
+void LogSearchRoot() {
+  char fen[128];
+  WriteFen(fen);
+  LogLine("-FEN:\t%s", fen);
+}
 
 void SetSearchReporter(const SearchReporter* reporter) { Reporter = reporter; }
 
@@ -223,8 +241,7 @@ void BuildPvText(char* text, int n) {
 Move Think() {
   Move bestMove = 0;
   int bestScore = 0;
-  ThinkStartMs = ClockTicks();
-  if (Reporter) Reporter->started();
+  BeginSearchReport();
   Move draw = CheckDraw(2);
   RootMoves[0].move = draw;
   if (draw != 0 && !SearchDrawnRoots) {
@@ -236,9 +253,7 @@ Move Think() {
   // Only iteration 2 always finishes: a deeper first iteration, seeded from
   // the table, may be stopped before it has.
   LastFinishedDepth = IterationDepth - 1;
-  char fen[128];
-  WriteFen(fen);
-  LogLine("-FEN:\t%s", fen);
+  LogSearchRoot();
   FindCheckers(SearchStack[0]);
   ThreadNodeLimit = NodeLimit == NoNodeLimit ? NoNodeLimit : std::max<std::uint64_t>(1, NodeLimit / SearchThreads());
   StartHelpers();
@@ -270,7 +285,7 @@ Move Think() {
   StopHelpers();
   AdoptDeeperHelperResult(bestMove, bestScore);
   LogRootDiagnostics(bestMove, window, v);
-  if (Reporter) Reporter->finished(LastFinishedDepth, bestScore, TotalNodes());
+  EndSearchReport(LastFinishedDepth, bestScore);
   RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
   return bestMove;
 }
@@ -297,4 +312,13 @@ void HelperThink() {
     window = NextIterationWindow(v);
     IterationDepth = NextHelperDepth(IterationDepth + 1, depthLimit);
   }
+}
+
+Move ThinkInStyle() { return ActiveSearchStyle == SearchStyle::Modern ? ModernThink() : Think(); }
+
+void HelperThinkInStyle() {
+  if (ActiveSearchStyle == SearchStyle::Modern)
+    ModernHelperThink();
+  else
+    HelperThink();
 }

@@ -49,8 +49,29 @@ TEST(Bench, SeveralThreadsSearchEveryPosition) {
   EXPECT_EQ(output.find("move none"), std::string::npos) << output;
 }
 
+// Each search has a signature of its own, the same on every run.
+TEST(Bench, ModernHasASignatureOfItsOwn) {
+  const char* totalLine = "Bench: ([0-9]+) nodes [0-9]+ ms [0-9]+ nps";
+  std::string totals[3];
+  const char* arguments[3] = {"bench 6 1 Modern", "bench 6 1 Modern", "bench 6 1 Classic"};
+  for (int run = 0; run < 3; ++run) {
+    std::istringstream lines(RunVelkor(arguments[run]).output);
+    for (std::string line; std::getline(lines, line);) MatchesWholeLine(line, totalLine, &totals[run]);
+    ASSERT_FALSE(totals[run].empty()) << arguments[run];
+  }
+  EXPECT_EQ(totals[0], totals[1]);
+  EXPECT_NE(totals[0], totals[2]);
+  EXPECT_EQ(totals[2], [] {
+    std::string total;
+    std::istringstream lines(RunBench(6));
+    for (std::string line; std::getline(lines, line);) MatchesWholeLine(line, "Bench: ([0-9]+) nodes [0-9]+ ms [0-9]+ nps", &total);
+    return total;
+  }());
+}
+
 TEST(Bench, ArgumentsOtherThanADepthAndThreadsAreRefused) {
-  for (const char* arguments : {"bench abc", "bench 1", "bench 128", "bench 3x", "bench 3 0", "bench 3 2x", "bench 3 2 1"}) {
+  for (const char* arguments : {"bench abc", "bench 1", "bench 128", "bench 3x", "bench 3 0", "bench 3 2x", "bench 3 2 1",
+                                "bench 3 1 modern", "bench 3 1 Modern x"}) {
     const ProgramRun run = RunVelkor(arguments);
     EXPECT_NE(run.status, 0) << arguments;
     EXPECT_NE(run.output.find("usage: velkor bench"), std::string::npos) << arguments;

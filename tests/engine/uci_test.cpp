@@ -61,7 +61,8 @@ TEST_F(Uci, HandshakeNamesTheEngineAndItsOptions) {
   EXPECT_EQ(identity[1].rfind("id author ", 0), 0u);
   for (const char* option : {"option name Hash type spin default 144 min 1 ", "option name Threads type spin default 1 min 1 ",
                              "option name Ponder type check default ", "option name OwnBook type check default true",
-                             "option name Clear Hash type button"}) {
+                             "option name Clear Hash type button",
+                             "option name Search type combo default Classic var Classic var Modern"}) {
     bool found = false;
     for (const std::string& line : identity) found = found || line.rfind(option, 0) == 0;
     EXPECT_TRUE(found) << option;
@@ -229,6 +230,9 @@ TEST_F(Uci, OptionsAreCheckedAndTakeEffect) {
       {"setoption name Ponder value true", ""},
       {"setoption name OWNBOOK value TRUE", ""},
       {"setoption name Clear Hash", ""},
+      {"setoption name Search value Modern", ""},
+      {"setoption name search value classic", ""},
+      {"setoption name Search value Fast", "info string option Search: bad value"},
       {"setoption", "info string unknown option"},
   };
   for (const auto& c : cases) {

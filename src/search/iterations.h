@@ -1,0 +1,19 @@
+// What every iterative deepening shares, Classic's and Modern's: the report
+// of each finished iteration and of the search's end, and the check of a
+// move from the table or a helper thread against the root.
+#pragma once
+
+#include "board/types.h"
+
+// The search of the game begins: its clock starts and the reporter hears of it.
+void BeginSearchReport();
+// A finished iteration of depth IterationDepth with score v: the log keeps
+// the deeper ones and mates (logged), the reporter hears of those or of all.
+void ReportIteration(int v, bool logged);
+// The search is over: its deepest finished iteration and the score of its move.
+void EndSearchReport(int depth, int score);
+// Writes the root's FEN to the log.
+void LogSearchRoot();
+// Whether the root has the move; for the words of a finished game, whether
+// the root is so.
+bool FitsRoot(Move move);

@@ -1,0 +1,459 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "movegen/attacks.h"
+#include "movegen/generators.h"
+#include "search/draw.h"
+#include "search/hashtable.h"
+#include "search/modern.h"
+#include "search/nodelimits.h"
+#include "search/searchreport.h"
+
+namespace {
+
+constexpr int Infinite = ScoreInfinite;
+constexpr int HistoryLimit = 16384;
+
+// Ordering keys: the table's move, the captures that do not lose material
+// (by their exchange score), the killers and the counter move, the quiet
+// moves by history, and last the captures that lose material.
+constexpr int KeyHashMove = 1 << 30;
+constexpr int KeyGoodCapture = 1 << 28;
+constexpr int KeyKiller1 = 1 << 27;
+constexpr int KeyKiller2 = KeyKiller1 - 1;
+constexpr int KeyCounterMove = KeyKiller1 - 2;
+constexpr int KeyBadCapture = -(1 << 28);
+
+// The late-move reductions, from a logarithmic table of depth and move number.
+struct ReductionTable {
+  std::int8_t plies[64][64];
+  ReductionTable() {
+    for (int depth = 0; depth < 64; ++depth)
+      for (int moves = 0; moves < 64; ++moves)
+        plies[depth][moves] =
+            depth && moves ? static_cast<std::int8_t>(0.75 + std::log(depth) * std::log(moves) / 2.25) : 0;
+  }
+};
+const ReductionTable Reductions;
+
+int Reduction(int depth, int moveNumber) { return Reductions.plies[std::min(depth, 63)][std::min(moveNumber, 63)]; }
+
+// Mate scores are stored relative to the node: the distance from the node to
+// the mate, not from the root, so that a transposition reached at another ply
+// reports the mate at its true distance.
+int ScoreToTable(int score, int ply) {
+  if (score > MateScoreFloor) return score + ply;
+  if (score < -MateScoreFloor) return score - ply;
+  return score;
+}
+
+int ScoreFromTable(int score, int ply) {
+  if (score > MateScoreFloor) return score - ply;
+  if (score < -MateScoreFloor) return score + ply;
+  return score;
+}
+
+struct TableHit {
+  Move move = 0;
+  int score = 0;
+  int depth = -1;  // -1: no result, only perhaps a move (a book entry)
+  int bound = BoundUpper;
+};
+
+TableHit ProbeTable(int ply) {
+  TableHit hit;
+  const HashEntry* entry = FindHashEntry();
+  if (!entry) return hit;
+  hit.move = EntryMove(*entry);
+  if (MoveKindOf(hit.move) == Special) hit.move = 0;
+  if (EntryGeneration(*entry) == 0) return hit;  // the book's move, no result
+  hit.depth = EntryDepth(*entry);
+  hit.score = ScoreFromTable(EntryScore(*entry), ply);
+  hit.bound = EntryBound(*entry);
+  return hit;
+}
+
+bool TableCutoff(const TableHit& hit, int depth, int alpha, int beta) {
+  if (hit.depth < depth) return false;
+  if (hit.bound == BoundExact) return true;
+  if (hit.bound == BoundLower) return hit.score >= beta;
+  return hit.score <= alpha;
+}
+
+void StoreResult(Move move, int score, int depth, int bound, int ply) {
+  StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
+}
+
+bool IsQuietMove(Move move) { return IsQuietOrCastling(move); }
+
+bool IsPromotion(Move move) {
+  const int kind = MoveKindOf(move);
+  return kind >= PromoQueen && kind <= CapturePromoBishop;
+}
+
+// A generator score at or above the floor is a capture or promotion that does
+// not lose material.
+bool IsGoodCapture(const ScoredMove& entry) { return entry.score >= ScoreGoodCaptureFloor; }
+
+Move CounterMoveOf(int ply) {
+  const Move previous = ModernStack[ply - 1].move;
+  return previous && MoveKindOf(previous) != Special ? CounterMoves[SideToMove][previous & 0xFFF] : 0;
+}
+
+void KeyMoves(const PlyRecord* node, ScoredMove* start, Move hashMove, Move counter) {
+  const std::int16_t* history = ModernHistory[SideToMove];
+  for (ScoredMove* entry = start; entry < node->listEnd; ++entry) {
+    const Move move = entry->move;
+    int& key = ModernKeys[entry - MoveStack];
+    if (move == hashMove)
+      key = KeyHashMove;
+    else if (IsGoodCapture(*entry))
+      key = KeyGoodCapture + entry->score;
+    else if (move == node->killer1)
+      key = KeyKiller1;
+    else if (move == node->killer2)
+      key = KeyKiller2;
+    else if (move == counter)
+      key = KeyCounterMove;
+    else if (IsQuietMove(move) || IsPromotion(move))
+      key = history[move & 0xFFF];
+    else
+      key = KeyBadCapture + entry->score;
+  }
+}
+
+// Most nodes are cut off after a move or two: the best remaining move is
+// chosen each time instead of sorting the whole list.
+void SelectBest(ScoredMove* next, ScoredMove* end) {
+  ScoredMove* best = next;
+  for (ScoredMove* entry = next + 1; entry < end; ++entry)
+    if (ModernKeys[entry - MoveStack] > ModernKeys[best - MoveStack]) best = entry;
+  if (best == next) return;
+  std::swap(*best, *next);
+  std::swap(ModernKeys[best - MoveStack], ModernKeys[next - MoveStack]);
+}
+
+// History scores move toward the bonus's bound as they grow, so that recent
+// results keep counting.
+void AddHistory(std::int16_t& score, int bonus) {
+  const int value = score + bonus - score * std::abs(bonus) / HistoryLimit;
+  score = static_cast<std::int16_t>(std::clamp(value, -HistoryLimit, HistoryLimit));
+}
+
+int HistoryBonus(int depth) { return std::min(2000, 300 * depth - 250); }
+
+// A quiet move that cut off is remembered as killer, counter move and in the
+// history; the quiet moves tried before it lose history.
+void RewardQuietCutoff(PlyRecord* node, Move move, int depth, int ply, const Move* triedQuiets, int triedCount) {
+  UpdateKillers(node, move);
+  const Move previous = ModernStack[ply - 1].move;
+  if (previous && MoveKindOf(previous) != Special) CounterMoves[SideToMove][previous & 0xFFF] = move;
+  const int bonus = HistoryBonus(depth);
+  std::int16_t* history = ModernHistory[SideToMove];
+  AddHistory(history[move & 0xFFF], bonus);
+  for (int i = 0; i < triedCount; ++i)
+    if (triedQuiets[i] != move) AddHistory(history[triedQuiets[i] & 0xFFF], -bonus);
+}
+
+int ModernQuiesce(int ply, int alpha, int beta);
+int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode);
+
+bool NullMoveAllowed() { return PieceMaterial[SideToMove] != 0; }
+
+// The side to move passes; if the opponent, given a free move, still cannot
+// bring the score below beta, the node is good enough to cut off.
+int TryNullMove(PlyRecord* node, int depth, int ply, int beta, int staticEval) {
+  const int reduction = 3 + depth / 4 + std::min((staticEval - beta) / 200, 3);
+  node->listEnd = ListStart(node);
+  MakeNullMove(node);
+  ModernStack[ply].move = MoveNull;
+  ++CurrentPly;
+  const int v = -ModernSearch(depth - reduction - 1, ply + 1, -beta, -beta + 1, false);
+  --CurrentPly;
+  UnmakeNullMove(node);
+  node->listEnd = nullptr;
+  return v;
+}
+
+bool GenerateMoves(PlyRecord* node, bool inCheck, int kind) {
+  ScoredMove* start = ListStart(node);
+  if (!RoomForMoves(start)) return false;
+  const int generator = inCheck ? GenerateEvasions : kind;
+  node->listEnd = MoveGenerators[generator + SideToMove](start, *node);
+  SaveSnapshot(node);
+  return true;
+}
+
+int ModernQuiesce(int ply, int alpha, int beta) {
+  PlyRecord* node = CurrentPly;
+  NoteDepth(ply);
+  PrefetchPawnEntry(PawnKey);
+  if (ply >= LastPly) return StaticScore();
+  FindCheckers(*node);
+  const bool inCheck = node->Checkers != 0;
+  const TableHit hit = ProbeTable(ply);
+  if (TableCutoff(hit, 0, alpha, beta)) return hit.score;
+  int best = -Infinite;
+  if (!inCheck) {
+    best = StaticScore();
+    if (best >= beta) return best;
+    alpha = std::max(alpha, best);
+  }
+  ScoredMove* start = ListStart(node);
+  if (!GenerateMoves(node, inCheck, GenerateCaptures)) return inCheck ? StaticScore() : best;
+  KeyMoves(node, start, hit.move, 0);
+  const Bitboard exposing = ExposingSquares(*node);
+  Move bestMove = 0;
+  int bound = BoundUpper;
+  bool anyLegal = false;
+  for (node->nextMove = start; node->nextMove < node->listEnd; ++node->nextMove) {
+    SelectBest(node->nextMove, node->listEnd);
+    const Move move = node->nextMove->move;
+    const bool mayExposeKing = MoveMayExposeKing(move, exposing);
+    CountNode();
+    MakeMove(move, node);
+    PrefetchBucket(HashKey, SideToMove);
+    ++CurrentPly;
+    int v = ScoreIllegal;
+    if (!(mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1))) {
+      anyLegal = true;
+      ModernStack[ply].move = move;
+      v = -ModernQuiesce(ply + 1, -beta, -alpha);
+    }
+    --CurrentPly;
+    UnmakeMove(move, node);
+    if (v == ScoreIllegal) continue;
+    if (v > best) {
+      best = v;
+      if (v > alpha) {
+        bestMove = move;
+        if (v >= beta) {
+          StoreResult(move, v, 0, BoundLower, ply);
+          return v;
+        }
+        alpha = v;
+        bound = BoundExact;
+      }
+    }
+  }
+  if (inCheck && !anyLegal) return ply - MateScore;
+  StoreResult(bestMove, best, 0, bound, ply);
+  return best;
+}
+
+struct MoveLoopState {
+  int best = -Infinite;
+  Move bestMove = 0;
+  int bound = BoundUpper;
+  int legalMoves = 0;
+  int quietsTried = 0;
+  Move triedQuiets[64];
+};
+
+// The child of a made move: a late quiet move is searched shallower first
+// (late-move reduction), every move after the first with a null window, and
+// searched again in full only when it beats alpha.
+int SearchChild(int depth, int ply, int alpha, int beta, bool pvNode, bool cutNode, int reduction,
+                int moveNumber) {
+  const int newDepth = depth - 1;
+  CurrentPly->listEnd = nullptr;
+  if (moveNumber == 1) return -ModernSearch(newDepth, ply + 1, -beta, -alpha, !pvNode && !cutNode);
+  int v;
+  if (reduction > 0) {
+    v = -ModernSearch(newDepth - reduction, ply + 1, -alpha - 1, -alpha, true);
+    if (v <= alpha) return v;
+  }
+  v = -ModernSearch(newDepth, ply + 1, -alpha - 1, -alpha, !cutNode);
+  if (pvNode && v > alpha && v < beta) v = -ModernSearch(newDepth, ply + 1, -beta, -alpha, false);
+  return v;
+}
+
+int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
+  if (depth <= 0) return ModernQuiesce(ply, alpha, beta);
+  PlyRecord* node = CurrentPly;
+  const bool pvNode = beta - alpha > 1;
+  if (ply >= LastPly || !RoomForMoves(ListStart(node))) return ModernQuiesce(ply, alpha, beta);
+  NoteDepth(ply);
+  if (StopRequested()) return 0;
+  // No mate can be shorter than the one already found nearer the root.
+  alpha = std::max(alpha, ply - MateScore);
+  beta = std::min(beta, MateScore - ply - 1);
+  if (alpha >= beta) return alpha;
+
+  const TableHit hit = ProbeTable(ply);
+  if (!pvNode && TableCutoff(hit, depth, alpha, beta) && RepetitionRisk(hit.move) == 0) return hit.score;
+  if (hit.move) PrefetchBucket(ExpectedKey(hit.move), SideToMove ^ 1);
+
+  FindCheckers(*node);
+  const bool inCheck = node->Checkers != 0;
+  const int staticEval = inCheck ? -Infinite : StaticScore();
+  ModernStack[ply].staticEval = staticEval;
+  const bool improving = !inCheck && ply >= 2 && staticEval > ModernStack[ply - 2].staticEval;
+
+  if (!pvNode && !inCheck) {
+    // Reverse futility: a position far above beta stays so after a quiet move.
+    if (depth <= 8 && staticEval - 80 * (depth - improving) >= beta && std::abs(beta) < MateScoreFloor)
+      return staticEval;
+    if (depth >= 3 && staticEval >= beta && ModernStack[ply - 1].move != MoveNull && NullMoveAllowed()) {
+      const int v = TryNullMove(node, depth, ply, beta, staticEval);
+      if (StopRequested()) return 0;
+      if (v >= beta) return v > MateScoreFloor ? beta : v;
+    }
+  }
+  // A node the table knows nothing of is searched a ply shallower: its move
+  // ordering is a guess.
+  if (depth >= 4 && !hit.move) --depth;
+  if (inCheck) ++depth;
+
+  ScoredMove* start = ListStart(node);
+  if (!GenerateMoves(node, inCheck, GenerateAll)) return ModernQuiesce(ply, alpha, beta);
+  KeyMoves(node, start, hit.move, CounterMoveOf(ply));
+  const Bitboard exposing = ExposingSquares(*node);
+  MoveLoopState state;
+  for (node->nextMove = start; node->nextMove < node->listEnd; ++node->nextMove) {
+    SelectBest(node->nextMove, node->listEnd);
+    const Move move = node->nextMove->move;
+    const bool quiet = IsQuietMove(move);
+    const bool lateQuiet = quiet && move != node->killer1 && move != node->killer2;
+    const bool mayPrune = !pvNode && !inCheck && state.legalMoves > 0 && state.best > -MateScoreFloor;
+    // Late-move pruning: after enough quiet moves the rest of them are skipped.
+    if (mayPrune && lateQuiet && depth <= 6 && state.quietsTried >= (3 + depth * depth) / (2 - improving))
+      continue;
+    // Futility: a quiet move cannot lift a hopeless static evaluation to alpha.
+    const bool futile = mayPrune && lateQuiet && depth <= 6 && staticEval + 100 + 120 * depth <= alpha;
+    // Captures that lose material are not tried near the leaves.
+    if (mayPrune && !quiet && !IsGoodCapture(*node->nextMove) && depth <= 3) continue;
+
+    const bool mayExposeKing = MoveMayExposeKing(move, exposing);
+    CountNode();
+    MakeMove(move, node);
+    PrefetchBucket(HashKey, SideToMove);
+    ++CurrentPly;
+    if (mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1)) {
+      --CurrentPly;
+      UnmakeMove(move, node);
+      continue;
+    }
+    const bool givesCheck = KingLeftInCheck(0, SideToMove);
+    if (futile && !givesCheck) {
+      --CurrentPly;
+      UnmakeMove(move, node);
+      continue;
+    }
+    ++state.legalMoves;
+    ModernStack[ply].move = move;
+    int reduction = 0;
+    if (depth >= 3 && state.legalMoves > 1 + pvNode && lateQuiet && !givesCheck && !inCheck) {
+      reduction = Reduction(depth, state.legalMoves) - pvNode + !improving + cutNode -
+                  ModernHistory[SideToMove ^ 1][move & 0xFFF] / 8192;
+      reduction = std::clamp(reduction, 0, depth - 2);
+    }
+    const int v = CheckDraw(1) ? 0
+                               : SearchChild(depth, ply, alpha, beta, pvNode, cutNode, reduction, state.legalMoves);
+    --CurrentPly;
+    UnmakeMove(move, node);
+    if (StopRequested()) return 0;
+    if (v > state.best) {
+      state.best = v;
+      if (v > alpha) {
+        state.bestMove = move;
+        if (v >= beta) {
+          if (quiet) RewardQuietCutoff(node, move, depth, ply, state.triedQuiets, state.quietsTried);
+          StoreResult(move, v, depth, BoundLower, ply);
+          return v;
+        }
+        alpha = v;
+        state.bound = BoundExact;
+      }
+    }
+    if (quiet && state.quietsTried < 64) state.triedQuiets[state.quietsTried++] = move;
+  }
+  if (state.legalMoves == 0) {
+    // Pruning skips only moves after a legal one: none at all is mate or stalemate.
+    return inCheck ? ply - MateScore : 0;
+  }
+  StoreResult(state.bestMove, state.best, depth, state.bound, ply);
+  return state.best;
+}
+
+bool InRootMoveFilter(Move move) {
+  return RootMoveFilterCount == 0 ||
+         std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, move) != RootMoveFilter + RootMoveFilterCount;
+}
+
+// Keeps the best move first and the others in their order.
+void MoveToFront(ScoredMove* entry) {
+  const ScoredMove best = *entry;
+  std::move_backward(RootMoves, entry, entry + 1);
+  RootMoves[0] = best;
+}
+
+}  // namespace
+
+int GenerateModernRootMoves() {
+  PlyRecord* root = SearchStack;
+  FindCheckers(*root);
+  ScoredMove* end = MoveGenerators[(root->Checkers ? GenerateEvasions : GenerateAll) + SideToMove](RootMoves, *root);
+  ScoredMove* kept = RootMoves;
+  for (ScoredMove* entry = RootMoves; entry < end; ++entry) {
+    const Move move = entry->move;
+    SaveSnapshot(root);
+    MakeMove(move, root);
+    const bool legal = !KingLeftInCheck(move, SideToMove ^ 1);
+    UnmakeMove(move, root);
+    if (legal && InRootMoveFilter(move)) *kept++ = *entry;
+  }
+  root->listEnd = kept;
+  SaveSnapshot(root);
+  ModernStack[0] = ModernPly{0, StaticScore()};
+  return static_cast<int>(kept - RootMoves);
+}
+
+int ModernRootSearch(int depth, int alpha, int beta) {
+  PlyRecord* root = SearchStack;
+  int best = -Infinite;
+  int bound = BoundUpper;
+  int number = 0;
+  for (ScoredMove* entry = RootMoves; entry < root->listEnd; ++entry) {
+    const Move move = entry->move;
+    ++number;
+    CountNode();
+    MakeMove(move, root);
+    PrefetchBucket(HashKey, SideToMove);
+    ++CurrentPly;
+    ModernStack[0].move = move;
+    CurrentPly->listEnd = nullptr;
+    int v;
+    // The root's own draw test asks for a third occurrence: a second one is
+    // still a position the engine may choose to play on from.
+    if (CheckDraw(2)) {
+      v = 0;
+    } else if (number == 1) {
+      v = -ModernSearch(depth - 1, 1, -beta, -alpha, false);
+    } else {
+      v = -ModernSearch(depth - 1, 1, -alpha - 1, -alpha, true);
+      if (v > alpha && v < beta) v = -ModernSearch(depth - 1, 1, -beta, -alpha, false);
+    }
+    --CurrentPly;
+    UnmakeMove(move, root);
+    if (StopRequested()) return best;
+    if (v > best) {
+      best = v;
+      entry->score = static_cast<std::int16_t>(std::clamp(v, -32000, 32000));
+      MoveToFront(entry);
+      if (v > alpha) {
+        alpha = v;
+        bound = BoundExact;
+        if (v >= beta) {
+          bound = BoundLower;
+          break;
+        }
+      }
+    }
+  }
+  StoreResult(RootMoves[0].move, best, depth, bound, 0);
+  return best;
+}

@@ -1,0 +1,132 @@
+// The Modern search's iterative deepening: an aspiration window around the
+// last score, the reports of Classic's, and helper threads that search the
+// same root a ply apart.
+#include <algorithm>
+#include <cstdint>
+
+#include "board/log.h"
+#include "board/position.h"
+#include "movegen/attacks.h"
+#include "search/draw.h"
+#include "search/iterations.h"
+#include "search/modern.h"
+#include "search/nodelimits.h"
+#include "search/searchcontrol.h"
+
+namespace {
+
+constexpr int DeepestDepth = 127;  // the table keeps 7 bits of depth
+constexpr int FirstQuietReport = 7;  // shallower iterations are logged only for mates
+constexpr int AspirationFrom = 4;
+constexpr int AspirationDelta = 20;
+
+int DepthLimit() { return static_cast<int>(std::min<std::uint32_t>(MaxDepth.load(), DeepestDepth)); }
+
+// A mate found within the depth searched is the shortest there is.
+bool MateWithinReach(int v) { return v <= IterationDepth - MateScore || v >= MateScore - IterationDepth; }
+
+// The window opens on the side that failed, wider each time, until the score
+// falls inside it.
+int AspirationSearch(int depth, int previous) {
+  int delta = AspirationDelta;
+  int alpha = depth >= AspirationFrom ? std::max(previous - delta, -ScoreInfinite) : -ScoreInfinite;
+  int beta = depth >= AspirationFrom ? std::min(previous + delta, ScoreInfinite) : ScoreInfinite;
+  for (;;) {
+    FailState = 0;
+    const int v = ModernRootSearch(depth, alpha, beta);
+    if (StopRequested()) return v;
+    if (v <= alpha && alpha > -ScoreInfinite) {
+      FailState = -1;
+      beta = (alpha + beta) / 2;
+      alpha = std::max(v - delta, -ScoreInfinite);
+    } else if (v >= beta && beta < ScoreInfinite) {
+      FailState = 1;
+      beta = std::min(v + delta, ScoreInfinite);
+    } else {
+      FailState = 0;
+      return v;
+    }
+    delta += delta;
+  }
+}
+
+// The root has no legal move: the word of mate or stalemate is the result.
+Move FinishedGameAtRoot() {
+  const bool mated = SearchStack[0].Checkers != 0;
+  RootMoves[0] = ScoredMove{static_cast<std::int16_t>(mated ? -MateScore : 0), mated ? MoveMated : MoveStalemate};
+  return RootMoves[0].move;
+}
+
+void BeginModernRoot() {
+  NodeCount = 0;
+  SelDepth = 0;
+  FailState = 0;
+  SearchStack[0].listEnd = nullptr;
+  CurrentPly = SearchStack;
+  IterationDepth = 1;
+}
+
+}  // namespace
+
+Move ModernThink() {
+  BeginSearchReport();
+  const Move draw = CheckDraw(2);
+  RootMoves[0].move = draw;
+  if (draw != 0 && !SearchDrawnRoots) {
+    RootMoves[0].score = 0;
+    return draw;
+  }
+  BeginModernRoot();
+  LogSearchRoot();
+  if (GenerateModernRootMoves() == 0) {
+    const Move result = FinishedGameAtRoot();
+    EndSearchReport(0, RootMoves[0].score);
+    return result;
+  }
+  ThreadNodeLimit = NodeLimit == NoNodeLimit ? NoNodeLimit : std::max<std::uint64_t>(1, NodeLimit / SearchThreads());
+  StartHelpers();
+  Move bestMove = RootMoves[0].move;
+  int bestScore = 0;
+  int lastDepth = 0;
+  const int depthLimit = DepthLimit();
+  for (IterationDepth = 1; IterationDepth <= depthLimit; ++IterationDepth) {
+    const int v = AspirationSearch(IterationDepth, bestScore);
+    if (StopRequested()) break;
+    lastDepth = IterationDepth;
+    bestMove = RootMoves[0].move;
+    bestScore = v;
+    const bool mate = MateWithinReach(v);
+    ReportIteration(v, IterationDepth >= FirstQuietReport || mate);
+    if (mate) {
+      LogLine("--- MATE: %d", v);
+      break;
+    }
+  }
+  StopHelpers();
+  const HelperResult helper = DeepestHelperResult();
+  if (helper.depth > lastDepth && FitsRoot(helper.move)) {
+    bestMove = helper.move;
+    bestScore = helper.score;
+    lastDepth = helper.depth;
+  }
+  EndSearchReport(lastDepth, bestScore);
+  RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
+  return bestMove;
+}
+
+void ModernHelperThink() {
+  BeginModernRoot();
+  if (GenerateModernRootMoves() == 0) return;
+  const int depthLimit = DepthLimit();
+  int score = 0;
+  for (IterationDepth = NextHelperDepth(1, depthLimit); IterationDepth <= depthLimit;
+       IterationDepth = NextHelperDepth(IterationDepth + 1, depthLimit)) {
+    score = AspirationSearch(IterationDepth, score);
+    if (StopRequested()) break;
+    RecordHelperIteration(IterationDepth, RootMoves[0].move, score);
+    // A helper that has searched as deep as the search may go ends it: the
+    // main search takes its result.
+    if (IterationDepth >= depthLimit) HelpersStop = 1;
+    if (MateWithinReach(score) || IterationDepth >= depthLimit) break;
+  }
+}
