@@ -31,19 +31,21 @@ class Commands : public ::testing::Test {
     EXPECT_EQ(DiscardEngine(engine), 0);
   }
 
-  // An engine that searches on the given number of threads.
-  void Start(int cores = 1) {
+  // An engine that searches on the given number of threads, with the given search.
+  void Start(int cores = 1, const std::string& search = "Classic") {
     engine = EngineProcess();
     ASSERT_TRUE(StartEngineProcess(engine));
     ASSERT_TRUE(Handshake(engine));
     for (const char* word : {"random", "computer"}) Send(engine, word);
     if (cores > 1) Send(engine, "cores " + std::to_string(cores));
+    if (search != "Classic") Send(engine, "option Search=" + search);
   }
 
-  // Behaviours checked with one search thread and with several.
-  void WordsThatStopAThinkPlayNoMove(int cores);
-  void MoveNowPlaysTheBestMoveFoundSoFar(int cores);
-  void AnalysisFollowsTheGamePositionAndNeverMoves(int cores);
+  // Behaviours checked with one search thread and with several, and with
+  // either search.
+  void WordsThatStopAThinkPlayNoMove(int cores, const std::string& search = "Classic");
+  void MoveNowPlaysTheBestMoveFoundSoFar(int cores, const std::string& search = "Classic");
+  void AnalysisFollowsTheGamePositionAndNeverMoves(int cores, const std::string& search = "Classic");
 
   void SendAll(const std::vector<std::string>& words) {
     for (const std::string& word : words) Send(engine, word);
@@ -104,7 +106,7 @@ TEST_F(Commands, EndOfInputWhileThinkingEndsTheProgram) {
 
 // Each of these words stops the think at once without the engine's move, and
 // then does what it does at any other time.
-void Commands::WordsThatStopAThinkPlayNoMove(int cores) {
+void Commands::WordsThatStopAThinkPlayNoMove(int cores, const std::string& search) {
   struct Case {
     std::vector<std::string> before;  // words that set up the think
     std::vector<std::string> words;   // sent while the engine thinks
@@ -125,7 +127,7 @@ void Commands::WordsThatStopAThinkPlayNoMove(int cores) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.front());
-    Start(cores);
+    Start(cores, search);
     SendAll(c.before);
     ThinkWithoutEnd();
     SendAll(c.words);
@@ -143,9 +145,10 @@ void Commands::WordsThatStopAThinkPlayNoMove(int cores) {
 
 TEST_F(Commands, WordsThatStopAThinkPlayNoMove) { WordsThatStopAThinkPlayNoMove(1); }
 TEST_F(Commands, WordsThatStopAThinkOnTwoThreadsPlayNoMove) { WordsThatStopAThinkPlayNoMove(2); }
+TEST_F(Commands, WordsThatStopAModernThinkPlayNoMove) { WordsThatStopAThinkPlayNoMove(1, "Modern"); }
 
-void Commands::MoveNowPlaysTheBestMoveFoundSoFar(int cores) {
-  Start(cores);
+void Commands::MoveNowPlaysTheBestMoveFoundSoFar(int cores, const std::string& search) {
+  Start(cores, search);
   Send(engine, "new");
   Send(engine, "?");  // nothing to hurry: ignored
   ASSERT_TRUE(Pong("1"));
@@ -164,6 +167,9 @@ void Commands::MoveNowPlaysTheBestMoveFoundSoFar(int cores) {
 
 TEST_F(Commands, MoveNowPlaysTheBestMoveFoundSoFar) { MoveNowPlaysTheBestMoveFoundSoFar(1); }
 TEST_F(Commands, MoveNowOnTwoThreadsPlaysTheBestMoveFoundSoFar) { MoveNowPlaysTheBestMoveFoundSoFar(2); }
+TEST_F(Commands, MoveNowInModernOnTwoThreadsPlaysTheBestMoveFoundSoFar) {
+  MoveNowPlaysTheBestMoveFoundSoFar(2, "Modern");
+}
 
 // Settings that arrive during a think are kept for the next move: "st" there
 // gives that move its fixed time, whatever the clock says, and "easy" keeps
@@ -253,8 +259,8 @@ TEST_F(Commands, NopostSilencesTheThinkingLinesAndPostBringsThemBack) {
 // ---------------------------------------------------------------------------
 // Analysis.
 
-void Commands::AnalysisFollowsTheGamePositionAndNeverMoves(int cores) {
-  Start(cores);
+void Commands::AnalysisFollowsTheGamePositionAndNeverMoves(int cores, const std::string& search) {
+  Start(cores, search);
   SendAll({"new", "force", "nopost", "analyze"});
   const std::string prefix = "-FEN:\t";
   EXPECT_EQ(WaitForLogLines(engine, prefix, 1, AnswerMs), prefix + StartFen);
@@ -291,6 +297,9 @@ void Commands::AnalysisFollowsTheGamePositionAndNeverMoves(int cores) {
 
 TEST_F(Commands, AnalysisFollowsTheGamePositionAndNeverMoves) { AnalysisFollowsTheGamePositionAndNeverMoves(1); }
 TEST_F(Commands, AnalysisOnTwoThreadsFollowsTheGamePositionAndNeverMoves) { AnalysisFollowsTheGamePositionAndNeverMoves(2); }
+TEST_F(Commands, ModernAnalysisFollowsTheGamePositionAndNeverMoves) {
+  AnalysisFollowsTheGamePositionAndNeverMoves(1, "Modern");
+}
 
 // ---------------------------------------------------------------------------
 // Take-backs.

@@ -43,6 +43,7 @@ class TakeBackGame : public ::testing::Test {
     ASSERT_TRUE(StartEngineProcess(engine));
     ASSERT_TRUE(Handshake(engine));
     if (cores > 1) Send(engine, "cores " + std::to_string(cores));
+    if (search != "Classic") Send(engine, "option Search=" + search);
     for (const char* word : {"random", "computer", "post", "new", ponder ? "hard" : "easy", "st 0.02"})
       Send(engine, word);
     ASSERT_TRUE(reference::FromFen(StartFen, game));
@@ -167,9 +168,11 @@ class TakeBackGame : public ::testing::Test {
 
   // Sixty turns of the test's side; a finished game is taken back with
   // "remove", as a user at an interface would, and goes on.
-  void PlayGame(unsigned seed, bool withPonder, bool engineWhite, int searchThreads = 1) {
+  void PlayGame(unsigned seed, bool withPonder, bool engineWhite, int searchThreads = 1,
+                const std::string& withSearch = "Classic") {
     random.seed(seed);
     cores = searchThreads;
+    search = withSearch;
     ponder = withPonder;
     Begin(withPonder);
     if (HasFailure()) return;
@@ -218,6 +221,7 @@ class TakeBackGame : public ::testing::Test {
   std::mt19937 random;
   bool ponder = false;
   int cores = 1;
+  std::string search = "Classic";
   bool gameOver = false;
   int takeBacks = 0;
   int finishedGames = 0;
@@ -229,5 +233,7 @@ TEST_F(TakeBackGame, EngineBlackPondering) { PlayGame(3, true, false); }
 TEST_F(TakeBackGame, EngineWhitePondering) { PlayGame(4, true, true); }
 TEST_F(TakeBackGame, EngineBlackPonderingOnTwoThreads) { PlayGame(5, true, false, 2); }
 TEST_F(TakeBackGame, EngineWhiteOnTwoThreads) { PlayGame(6, false, true, 2); }
+TEST_F(TakeBackGame, ModernEngineWhitePondering) { PlayGame(7, true, true, 1, "Modern"); }
+TEST_F(TakeBackGame, ModernEngineBlackPonderingOnTwoThreads) { PlayGame(8, true, false, 2, "Modern"); }
 
 }  // namespace

@@ -130,10 +130,16 @@ TEST_F(Uci, PonderAndInfiniteAnswerOnlyWhenTold) {
       {"position fen 7k/5Q2/5K2/8/8/8/8/8 w - -", "go infinite", "stop"},
       {"position fen 7k/5Q2/5K2/8/8/8/8/8 w - -", "go ponder wtime 3000 btime 3000", "ponderhit"},
   };
-  for (const char* threads : {"1", "2"})
+  const struct {
+    const char* search;
+    const char* threads;
+  } setups[] = {{"Classic", "1"}, {"Classic", "2"}, {"Modern", "2"}};
+  for (const auto& setup : setups)
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string("threads ") + threads + ": " + c.go + ", " + c.end);
+      const char* threads = setup.threads;
+      SCOPED_TRACE(std::string(setup.search) + ", threads " + threads + ": " + c.go + ", " + c.end);
       Open();
+      Send(engine, std::string("setoption name Search value ") + setup.search);
       Send(engine, std::string("setoption name Threads value ") + threads);
       Send(engine, c.position);
       Send(engine, c.go);
