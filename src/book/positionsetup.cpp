@@ -25,10 +25,7 @@ bool SetPosition(const char* text, bool loadBook, SetupProblem& problem) {
 
   // The book knows only lines from the starting position; any other
   // position simply has no book, which is no error worth a dialog.
-  if (loadBook && AtStartingPosition() && !LoadBook(BookFileName)) {
-    problem = SetupProblem::BookUnreadable;
-    LogLine("-\ttellusererror BOOK ERROR!\n");
-  }
+  if (loadBook && AtStartingPosition() && !LoadBook(BookFileName)) problem = SetupProblem::BookUnreadable;
 
   HashGeneration = 1;
   PositionValid = true;

@@ -30,8 +30,10 @@ char* MoveWords[MaxGameMoves];
 
 bool SetUp(const char* setup) {
   const SetupProblem problem = SetUpGame(setup);
-  if (problem == SetupProblem::BookUnreadable)
+  if (problem == SetupProblem::BookUnreadable) {
     PrintLine("info string BOOK ERROR! %s cannot be read; the engine searches from the first move\n", BookFileName);
+    LogLine("-\ttellusererror BOOK ERROR!\n");
+  }
   if (problem == SetupProblem::PositionRefused || problem == SetupProblem::EpdMoveUnknown) return false;
   std::strcpy(GameSetup, setup);
   GameKnown = true;

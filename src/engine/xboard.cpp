@@ -44,12 +44,27 @@ constexpr std::uint32_t TestTimePerMove = 2579861226u;  // about 30 days: no lim
 SearchLimits Limits;
 std::int64_t OwnClockMs = -1;
 std::int64_t OpponentClockMs = -1;
+// Some interfaces never send "time" or "level". Until one of them comes, the
+// engine thinks as under xboard's own default control, 40 moves in 5 minutes
+// with the clock full, rather than playing the first move it finds.
+bool ClockGiven = false;
+constexpr int DefaultControlMoves = 40;
+constexpr std::int64_t DefaultControlMs = 5 * 60 * 1000;
+constexpr std::uint32_t NoTimeLimitMs = 2579861226u;  // about 30 days
 
 // The limits of the engine's move: its own clock is the side to move's.
+// Without a clock, "sd" alone searches to its depth and "st" alone its time.
 SearchLimits MoveLimits() {
   SearchLimits limits = Limits;
   limits.clockMs[SideToMove] = OwnClockMs;
   limits.clockMs[SideToMove ^ 1] = OpponentClockMs;
+  if (ClockGiven || limits.moveTimeMs) return limits;
+  if (limits.depth > 0) {
+    limits.moveTimeMs = NoTimeLimitMs;
+    return limits;
+  }
+  limits.movesToGo = DefaultControlMoves;
+  limits.clockMs[White] = limits.clockMs[Black] = DefaultControlMs;
   return limits;
 }
 
@@ -140,7 +155,9 @@ std::int64_t ClockMs(long long centiseconds) {
 // "time": the engine's clock in centiseconds.
 void CommandTime() {
   long long own = 0;
-  if (ReadInteger(own)) OwnClockMs = ClockMs(own);
+  if (!ReadInteger(own)) return;
+  OwnClockMs = ClockMs(own);
+  ClockGiven = true;
 }
 
 // "otim": the opponent's clock, which the time rules do not use.
@@ -151,6 +168,7 @@ void CommandOtim() {
 
 // A new control: the clocks are not known until the next "time".
 void SetControl(int movesToGo, std::uint32_t incrementMs) {
+  ClockGiven = true;
   Limits.movesToGo = movesToGo > 0 ? movesToGo : 0;
   Limits.incrementMs[White] = Limits.incrementMs[Black] = incrementMs;
   OwnClockMs = OpponentClockMs = -1;
@@ -168,7 +186,10 @@ void CommandGo() {
 
 void SetUpPosition(const char* text) {
   const SetupProblem problem = SetUpGame(text);
-  if (problem == SetupProblem::BookUnreadable) PrintLine("tellusererror BOOK ERROR!\n");
+  if (problem == SetupProblem::BookUnreadable) {
+    PrintLine("tellusererror BOOK ERROR!\n");
+    LogLine("-\ttellusererror BOOK ERROR!\n");
+  }
   if (problem == SetupProblem::PositionRefused || problem == SetupProblem::EpdMoveUnknown)
     LogLine("-M: tellusererror Illegal position");
 }
@@ -534,6 +555,10 @@ void Handshake() {
   // read.
   PrintLine("feature done=1\n");
   StartUpEngine(XboardListener);
+  // The game stands at the starting position from the start, as after "new":
+  // an interface that never sends "new" plays from it. A book that cannot be
+  // read is reported by the first "new".
+  SetUpGame(StartPosition);
   WarmUpWhileIdle();
 }
 
@@ -546,6 +571,7 @@ void ResetSession() {
   DeferredPongCount = 0;
   Limits = SearchLimits{};
   OwnClockMs = OpponentClockMs = -1;
+  ClockGiven = false;
   BookEnabled = true;
   PonderEnabled = 1;
   ThinkingOutput = 1;

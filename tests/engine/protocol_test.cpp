@@ -91,10 +91,11 @@ TEST_F(Protocol, MovesInForceModeArePlayedWithoutReplyAndIllegalOnesRefused) {
   EXPECT_EQ(output, HandshakeOutput + NewGameOutput + "Illegal move: e8e6\nIllegal move: a1a8\n");
 }
 
-TEST_F(Protocol, NothingIsPlayedBeforeAPositionOrAfterARefusedOne) {
-  std::string output = RunSession({"xboard", "e2e4", "go", "force", "e2e4",
-                                   "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "go", "e2e4", "white",
-                                   "go"});
+// (Before any "new" or "setboard" the game stands at the starting position:
+// GnomeChess.PlaysEitherSideWithoutNew.)
+TEST_F(Protocol, NothingIsPlayedAfterARefusedPosition) {
+  std::string output = RunSession({"xboard", "force", "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "go", "e2e4",
+                                   "white", "go"});
   std::vector<std::string> log = ReadLogLines(engine);
   EXPECT_EQ(CountKeyLines(log), 0);
   EXPECT_EQ(CountLinesStarting(log, "-M: tellusererror Illegal position"), 1);
@@ -125,7 +126,7 @@ TEST_F(Protocol, WhiteAndBlackDropTheOtherSidesEnPassantSquare) {
   for (const Case& c : cases) {
     EngineProcess session;
     ASSERT_TRUE(StartEngineProcess(session));
-    for (const char* word : {"xboard", "new", "force"}) Send(session, word);
+    for (const char* word : {"xboard", "new", "force", "sd 3"}) Send(session, word);
     for (const std::string& word : c.words) Send(session, word);
     Send(session, "go");
     EXPECT_NE(WaitForLine(session, {"move "}, 60000), "") << c.words.back();
