@@ -70,6 +70,15 @@ bool IsLegalGameMove(Move move) {
   return !exposesKing;
 }
 
+int LegalGameMoves(Move* moves) {
+  static ScoredMove generated[64 * 27 + 64];
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](generated, *CurrentPly);
+  int count = 0;
+  for (ScoredMove* entry = generated; entry < end && count < 256; ++entry)
+    if (IsLegalGameMove(entry->move)) moves[count++] = entry->move;
+  return count;
+}
+
 Move BookMoveHere() {
   HashEntry* entry = FindHashEntry();
   if (!entry || EntryGeneration(*entry) != 0 || !IsLegalGameMove(EntryMove(*entry))) return 0;

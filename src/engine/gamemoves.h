@@ -8,6 +8,9 @@
 // True when move can be played in the Position: generated there and not
 // leaving the mover's king attacked. Only while the engine thread is idle.
 bool IsLegalGameMove(Move move);
+// The legal moves of the Position, written to moves (room for 256); their
+// number. Only while the engine thread is idle.
+int LegalGameMoves(Move* moves);
 // The book's move for the Position, if it has a legal one; 0 otherwise.
 Move BookMoveHere();
 // The reply the table expects after move, if it is legal there; 0 otherwise.

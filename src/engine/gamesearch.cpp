@@ -5,6 +5,7 @@
 #include "search/search.h"
 #include "search/searchcontrol.h"
 #include "search/searchstack.h"
+#include "search/searchthreads.h"
 
 namespace {
 
@@ -72,5 +73,21 @@ bool WaitForSearchEnd(std::uint32_t ms) { return WaitForStopped(ms); }
 int SearchEndDescriptor() { return StoppedNoticeDescriptor(); }
 
 void DrainSearchEndNotices() { DrainStoppedNotices(); }
+
+SearchStatus StatusOfSearch() {
+  SearchStatus status{};
+  const std::uint32_t start = SearchStartTicks.load(std::memory_order_relaxed);
+  status.elapsedMs = start ? ClockTicks() - start : 0;
+  const std::atomic<std::uint64_t>* main = Progress.mainNodes.load(std::memory_order_relaxed);
+  // The calling thread searches nothing: its own count is none of the search's.
+  status.nodes = (main ? main->load(std::memory_order_relaxed) : 0) + TotalNodes() -
+                 NodeCount.load(std::memory_order_relaxed);
+  status.depth = Progress.depth.load(std::memory_order_relaxed);
+  status.movesTotal = Progress.moveCount.load(std::memory_order_relaxed);
+  const int number = Progress.moveNumber.load(std::memory_order_relaxed);
+  status.movesLeft = status.movesTotal > number ? status.movesTotal - number : 0;
+  status.move = Progress.move.load(std::memory_order_relaxed);
+  return status;
+}
 
 ScoredMove LastSearchResult() { return SearchResult; }

@@ -30,6 +30,16 @@ bool WaitForSearchEnd(std::uint32_t ms);
 // emptying of it before the state of the engine thread is looked at again.
 int SearchEndDescriptor();
 void DrainSearchEndNotices();
+// How far the running search has come, for a status line.
+struct SearchStatus {
+  std::uint32_t elapsedMs;
+  std::uint64_t nodes;  // of every thread
+  int depth;            // the iteration under way
+  int movesLeft;        // root moves of the iteration not yet begun
+  int movesTotal;       // legal root moves searched
+  Move move;            // the root move under way (0: none yet)
+};
+SearchStatus StatusOfSearch();
 // The result of the last search: its move (or the word of a finished game)
 // and its score.
 ScoredMove LastSearchResult();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/log.h"
+#include "board/notation.h"
 #include "board/threadstate.h"
 #include "search/hashtable.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::uint32_t HashFullAfterMs = 1000;  // how full the table is, only on long searches
 constexpr std::size_t LineSize = 2048 + 256;
+constexpr std::uint32_t CurrentMoveAfterMs = 3000;
 
 bool IterationPrinted = false;  // some line of this search reached the interface
 
@@ -27,6 +29,14 @@ void SearchStarted() { IterationPrinted = false; }
 
 void IterationFinished(const IterationReport& report) { PrintInfo(report); }
 
+// Once a search has run a while, the interface hears which root move it is on.
+void RootMoveStarted(int depth, Move move, int number) {
+  if (SearchElapsedMs() < CurrentMoveAfterMs) return;
+  char text[8];
+  MoveToText(text, move);
+  PrintLine("info depth %d currmove %s currmovenumber %d\n", depth, text, number);
+}
+
 // The interface has heard every iteration already, and hears the result only
 // if it heard nothing (a search that ended before its first iteration).
 void SearchFinished(int depth, int score, std::uint64_t nodes) {
@@ -38,7 +48,7 @@ void SearchFinished(int depth, int score, std::uint64_t nodes) {
 
 }  // namespace
 
-const SearchReporter UciReporter{SearchStarted, true, IterationFinished, SearchFinished};
+const SearchReporter UciReporter{SearchStarted, true, IterationFinished, RootMoveStarted, SearchFinished};
 
 int FormatUciInfo(char* buffer, std::size_t size, const IterationReport& report) {
   char score[32];

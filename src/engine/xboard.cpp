@@ -1,5 +1,6 @@
 #include "engine/xboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -301,8 +302,84 @@ void CommandExit() {
   StopSearch();
 }
 
-// "." asks for a status line while analysing; the thinking lines say as much.
-void CommandStatus() {}
+// "." asks for a status line while analysing: the time in centiseconds, the
+// nodes, the depth, the root moves left and in all, and the move under way.
+void CommandStatus() {
+  if (EngineState != Analyzing) return;
+  const SearchStatus status = StatusOfSearch();
+  char move[8] = "";
+  if (status.move) MoveToText(move, status.move);
+  PrintLine("stat01: %u %llu %d %d %d %s\n", status.elapsedMs / 10, static_cast<unsigned long long>(status.nodes),
+            status.depth, status.movesLeft, status.movesTotal, move);
+}
+
+// The text of line without its leading and trailing blanks and line end.
+char* Trimmed(char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  std::size_t length = std::strlen(line);
+  while (length > 0 && std::strchr(" \t\r\n", line[length - 1])) line[--length] = '\0';
+  return line;
+}
+
+// ---------------------------------------------------------------------------
+// Moves left out of the analysis ("exclude", "include"): either the moves
+// excluded one by one, or, after "exclude all", the moves included since.
+// They belong to the position they were given in.
+
+Move ListedMoves[256];
+int ListedCount = 0;
+bool AllExcluded = false;
+std::uint64_t ListedForKey = 0;
+int ListedForSide = -1;
+
+bool Listed(Move move) { return std::find(ListedMoves, ListedMoves + ListedCount, move) != ListedMoves + ListedCount; }
+
+bool Excluded(Move move) { return AllExcluded != Listed(move); }
+
+void ForgetExclusions() {
+  ListedCount = 0;
+  AllExcluded = false;
+}
+
+void ForgetExclusionsOfOtherPositions() {
+  if (HashKey != ListedForKey || SideToMove != ListedForSide) ForgetExclusions();
+}
+
+void Unlist(Move move) {
+  Move* end = std::remove(ListedMoves, ListedMoves + ListedCount, move);
+  ListedCount = static_cast<int>(end - ListedMoves);
+}
+
+// "exclude MOVE", "include MOVE", "exclude all", "include all"; an analysis
+// under way starts again on the moves now left.
+void ChangeExclusions(bool exclude) {
+  char line[WordSize];
+  ReadRestOfLine(line, WordSize);
+  const char* word = Trimmed(line);
+  if (EngineState == Analyzing) StopSearch();
+  ForgetExclusionsOfOtherPositions();
+  ListedForKey = HashKey;
+  ListedForSide = SideToMove;
+  if (std::strcmp(word, "all") == 0) {
+    ForgetExclusions();
+    AllExcluded = exclude;
+  } else {
+    const Move move = TextToMove(word);
+    if (!PositionValid || move == 0 || !IsLegalGameMove(move)) {
+      PrintLine("Error (illegal move): %s\n", word);
+      return;
+    }
+    // A move goes on the list when its state is to differ from the rest's.
+    if (exclude != AllExcluded) {
+      if (!Listed(move) && ListedCount < 256) ListedMoves[ListedCount++] = move;
+    } else {
+      Unlist(move);
+    }
+  }
+}
+
+void CommandExclude() { ChangeExclusions(true); }
+void CommandInclude() { ChangeExclusions(false); }
 
 // The argument of "ping" is answered as it came, taken from the rest of its line.
 void ReadPingArgument(char* argument) {
@@ -348,14 +425,6 @@ void CommandCores() {
 void CommandMemory() {
   long long megabytes = 0;
   if (ReadInteger(megabytes)) RequestMemoryMegabytes(megabytes);
-}
-
-// The text of line without its leading and trailing blanks and line end.
-char* Trimmed(char* line) {
-  while (*line == ' ' || *line == '\t') ++line;
-  std::size_t length = std::strlen(line);
-  while (length > 0 && std::strchr(" \t\r\n", line[length - 1])) line[--length] = '\0';
-  return line;
 }
 
 // "option NAME=VALUE" sets an option the handshake announced.
@@ -450,6 +519,8 @@ const Command Commands[] = {
     {"analyze", false, CommandAnalyze, StopThinking},
     {"exit", false, CommandExit, IgnoreThinking},
     {".", false, CommandStatus, IgnoreThinking},
+    {"exclude", false, CommandExclude, IgnoreThinking},
+    {"include", false, CommandInclude, IgnoreThinking},
     {"ping", false, CommandPing, RunAtOnce},
     {"hint", false, CommandHint, IgnoreThinking},
     {"cores", false, CommandCores, RunAtOnce},
@@ -483,9 +554,18 @@ void HandleWord() {
 // After every command: while analysing, a position without a search gets one.
 void KeepAnalysing() {
   if (!AnalysisMode || QuitRequested || !PositionValid || EngineState == Analyzing) return;
-  EngineState = Analyzing;
   SearchLimits analysis;
   analysis.infinite = true;
+  ForgetExclusionsOfOtherPositions();
+  if (AllExcluded || ListedCount > 0) {
+    Move legal[256];
+    const int count = LegalGameMoves(legal);
+    for (int i = 0; i < count; ++i)
+      if (!Excluded(legal[i])) analysis.searchMoves[analysis.searchMoveCount++] = legal[i];
+    // Every move left out: nothing to analyse until one comes back.
+    if (analysis.searchMoveCount == 0 && count > 0) return;
+  }
+  EngineState = Analyzing;
   StartSearch(analysis);
 }
 
@@ -548,6 +628,8 @@ void Handshake() {
   // The interface may give the engine its cores and its memory.
   PrintLine("feature %s=%s\n", "smp", "1");
   PrintLine("feature %s=%s\n", "memory", "1");
+  // Moves can be left out of the analysis.
+  PrintLine("feature %s=%s\n", "exclude", "1");
   // The search: the specified one, or the stronger Modern one.
   PrintLine("feature option=\"Search -combo *Classic /// Modern\"\n");
   // The interface waits for this line before anything else: the engine
@@ -572,6 +654,7 @@ void ResetSession() {
   Limits = SearchLimits{};
   OwnClockMs = OpponentClockMs = -1;
   ClockGiven = false;
+  ForgetExclusions();
   BookEnabled = true;
   PonderEnabled = 1;
   ThinkingOutput = 1;

@@ -60,7 +60,7 @@ void SearchFinished(int depth, int score, std::uint64_t nodes) {
 
 }  // namespace
 
-const SearchReporter XboardReporter{SearchStarted, false, IterationFinished, SearchFinished};
+const SearchReporter XboardReporter{SearchStarted, false, IterationFinished, nullptr, SearchFinished};
 
 int XboardScore(int score) {
   if (!IsMateScore(score)) return score;

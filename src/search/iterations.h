@@ -12,6 +12,12 @@ void BeginSearchReport();
 void ReportIteration(int v, bool logged);
 // The search is over: its deepest finished iteration and the score of its move.
 void EndSearchReport(int depth, int score);
+// The main search's progress for a status line: an iteration begins, the
+// root has this many legal moves, a root move (its number counting from 1)
+// begins. Helpers report nothing.
+void NoteIterationStart(int depth);
+void NoteRootMoveCount(int count);
+void NoteRootMove(Move move, int number);
 // Writes the root's FEN to the log.
 void LogSearchRoot();
 // Whether the root has the move; for the words of a finished game, whether

@@ -8,6 +8,7 @@
 #include "movegen/generators.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
+#include "search/iterations.h"
 #include "search/modern.h"
 #include "search/nodelimits.h"
 #include "search/searchreport.h"
@@ -426,6 +427,7 @@ int ModernRootSearch(int depth, int alpha, int beta) {
     ++CurrentPly;
     ModernStack[0].move = move;
     CurrentPly->listEnd = nullptr;
+    NoteRootMove(move, number);
     int v;
     // The root's own draw test asks for a third occurrence: a second one is
     // still a position the engine may choose to play on from.
@@ -454,6 +456,7 @@ int ModernRootSearch(int depth, int alpha, int beta) {
       }
     }
   }
-  StoreResult(RootMoves[0].move, best, depth, bound, 0);
+  // A root limited to some moves found no result of the position itself.
+  if (RootMoveFilterCount == 0) StoreResult(RootMoves[0].move, best, depth, bound, 0);
   return best;
 }

@@ -78,7 +78,9 @@ Move ModernThink() {
   }
   BeginModernRoot();
   LogSearchRoot();
-  if (GenerateModernRootMoves() == 0) {
+  const int rootMoves = GenerateModernRootMoves();
+  NoteRootMoveCount(rootMoves);
+  if (rootMoves == 0) {
     const Move result = FinishedGameAtRoot();
     EndSearchReport(0, RootMoves[0].score);
     return result;
@@ -90,6 +92,7 @@ Move ModernThink() {
   int lastDepth = 0;
   const int depthLimit = DepthLimit();
   for (IterationDepth = 1; IterationDepth <= depthLimit; ++IterationDepth) {
+    NoteIterationStart(IterationDepth);
     const int v = AspirationSearch(IterationDepth, bestScore);
     if (StopRequested()) break;
     lastDepth = IterationDepth;

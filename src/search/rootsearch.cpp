@@ -7,6 +7,7 @@
 #include "movegen/generators.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
+#include "search/iterations.h"
 #include "search/nodelimits.h"
 
 Move RootMoveFilter[MaxRootMoveFilter];
@@ -58,29 +59,36 @@ int SearchRootChild(int alpha, int beta, int bound) {
 
 // The root's own draw test asks for a third occurrence: a second one is
 // still a position the engine may choose to play on from.
-int ScoreRootMove(Move move, int alpha, int beta, int bound) {
+// legalMoves counts the legal moves searched so far, for the status line.
+int ScoreRootMove(Move move, int alpha, int beta, int bound, int& legalMoves) {
   PlyRecord* root = SearchStack;
   CountNode();
   MakeMove(move, root);
   PrefetchBucket(HashKey, SideToMove);
   ++CurrentPly;
   int v;
-  if (KingLeftInCheck(move, SideToMove ^ 1))
+  if (KingLeftInCheck(move, SideToMove ^ 1)) {
     v = ScoreIllegal;
-  else if (CheckDraw(2))
-    v = 0;
-  else
-    v = SearchRootChild(alpha, beta, bound);
+  } else {
+    NoteRootMove(move, ++legalMoves);
+    v = CheckDraw(2) ? 0 : SearchRootChild(alpha, beta, bound);
+  }
   --CurrentPly;
   UnmakeMove(move, root);
   return v;
+}
+
+// A root limited to some moves found the best of those, which is no result
+// of the position: the table keeps only what an unlimited root found.
+void StoreRootResult(Move move, int score, int bound) {
+  if (RootMoveFilterCount == 0) StoreHash(move, score, IterationDepth, bound);
 }
 
 int RootCutoff(ScoredMove* bestEntry, Move move, int v) {
   PlyRecord* root = SearchStack;
   if (IsQuietOrCastling(move)) UpdateKillers(root, move);
   HistoryScores[SideToMove][move & 0xFFF] += static_cast<std::uint32_t>(IterationDepth * IterationDepth);
-  StoreHash(move, v, IterationDepth, BoundLower);
+  StoreRootResult(move, v, BoundLower);
   std::swap(*bestEntry, RootMoves[0]);
   return v;
 }
@@ -104,6 +112,7 @@ int RootSearch(int alpha, int beta) {
   int best = ScoreIllegal;
   int bound = BoundUpper;
   ScoredMove* bestEntry = nullptr;
+  int legalMoves = 0;
   if (!root->listEnd) GenerateRootMoves(root);
   root->nextMove = RootMoves;
   MarkForOrdering(root);
@@ -112,7 +121,7 @@ int RootSearch(int alpha, int beta) {
     Move move = root->nextMove->move;
     // A mate or stalemate word written into the list by an earlier
     // iteration is a result, not a move.
-    int v = MoveKindOf(move) == Special ? ScoreIllegal : ScoreRootMove(move, alpha, beta, bound);
+    int v = MoveKindOf(move) == Special ? ScoreIllegal : ScoreRootMove(move, alpha, beta, bound, legalMoves);
     if (StopRequested()) return best;
     root->nextMove->score = static_cast<std::int16_t>(v);
     if (v > best) {
@@ -126,7 +135,7 @@ int RootSearch(int alpha, int beta) {
     }
   }
   if (best == ScoreIllegal) return RootWithoutMoves();
-  StoreHash(bestEntry->move, best, IterationDepth, bound);
+  StoreRootResult(bestEntry->move, best, bound);
   std::swap(*bestEntry, RootMoves[0]);
   return best;
 }

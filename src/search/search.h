@@ -33,3 +33,6 @@ Move Think();
 // The search of a helper thread (lazy SMP), on the root it was given.
 void HelperThink();
 void BuildPvText(char* text, int n);
+// The same from the root, whose first move is the root search's own when it is
+// limited to some moves.
+void BuildRootPvText(char* text, int n);

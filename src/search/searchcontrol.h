@@ -21,6 +21,19 @@ extern std::atomic<std::uint32_t> MaxDepth;
 // The FailState of the thread that searches the game, once it has started.
 extern std::atomic<int>* SearchFailState;
 
+// The search of the game as a status line shows it, written by its main
+// search and read by any thread: the iteration under way, the root move it
+// searches with that move's number among the legal root moves, their count,
+// and the main search's node counter (null before the first search).
+struct SearchProgress {
+  std::atomic<int> depth{0};
+  std::atomic<std::uint16_t> move{0};
+  std::atomic<int> moveNumber{0};
+  std::atomic<int> moveCount{0};
+  std::atomic<std::atomic<std::uint64_t>*> mainNodes{nullptr};
+};
+extern SearchProgress Progress;
+
 std::uint32_t ClockTicks();  // milliseconds since program start
 
 inline bool SearchIsPondering() { return EngineState.load(std::memory_order_relaxed) == Pondering; }

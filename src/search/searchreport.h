@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/types.h"
+
 // Scores beyond this are mates: the static evaluation never reaches it, and a
 // mate at ply p scores 8100 - p.
 inline constexpr int MateScoreFloor = 7900;
@@ -35,6 +37,9 @@ struct SearchReporter {
   // A finished iteration, with the nodes of every thread (hashFull not given).
   // Called on the thread that searches the game.
   void (*iteration)(const IterationReport& report);
+  // The main search begins a root move: the iteration's depth, the move and
+  // its number among the legal root moves.
+  void (*rootMove)(int depth, Move move, int number);
   // The search is over: the deepest iteration finished, the score of the move
   // it plays and the nodes of every thread. The reporter may print now or
   // later, while the thread that searched is idle, with InterfacePv.

@@ -106,7 +106,7 @@ int ResolveAspirationFailure(int v, SearchWindow& window, Move& bestMove, int& b
 // The principal variation of at most n moves, for the log (PvText) and for
 // the interface (PvMoves).
 void BuildPv(int n) {
-  BuildPvText(PvText, n);
+  BuildRootPvText(PvText, n);
   PvMovesOnly(PvMoves, sizeof PvMoves, PvText);
 }
 
@@ -192,6 +192,40 @@ void EndSearchReport(int depth, int score) {
   if (Reporter) Reporter->finished(depth, score, TotalNodes());
 }
 
+// The legal moves of the root, the moves it is limited to only.
+int CountLegalRootMoves() {
+  PlyRecord* root = SearchStack;
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](PvCheckList, *root);
+  int count = 0;
+  for (ScoredMove* entry = PvCheckList; entry < end; ++entry) {
+    if (RootMoveFilterCount > 0 &&
+        std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, entry->move) == RootMoveFilter + RootMoveFilterCount)
+      continue;
+    SaveSnapshot(root);
+    MakeMove(entry->move, root);
+    count += !KingLeftInCheck(entry->move, SideToMove ^ 1);
+    UnmakeMove(entry->move, root);
+  }
+  return count;
+}
+
+void NoteIterationStart(int depth) {
+  if (HelperIndex < 0) Progress.depth.store(depth, std::memory_order_relaxed);
+}
+
+void NoteRootMoveCount(int count) {
+  if (HelperIndex >= 0) return;
+  Progress.moveCount.store(count, std::memory_order_relaxed);
+  Progress.mainNodes.store(&NodeCount, std::memory_order_relaxed);
+}
+
+void NoteRootMove(Move move, int number) {
+  if (HelperIndex >= 0) return;
+  Progress.move.store(move, std::memory_order_relaxed);
+  Progress.moveNumber.store(number, std::memory_order_relaxed);
+  if (Reporter && Reporter->rootMove) Reporter->rootMove(IterationDepth, move, number);
+}
+
 void LogSearchRoot() {
   char fen[128];
   WriteFen(fen);
@@ -206,6 +240,24 @@ const char* InterfacePv(int depth) {
 }
 
 std::uint32_t SearchElapsedMs() { return ClockTicks() - ThinkStartMs; }
+
+// The table's root entry speaks for the whole position; a root limited to
+// some moves begins its line with the best of its own.
+void BuildRootPvText(char* text, int n) {
+  const Move first = RootMoves[0].move;
+  if (RootMoveFilterCount == 0 || n <= 0 || first == 0 || MoveKindOf(first) == Special) {
+    BuildPvText(text, n);
+    return;
+  }
+  SaveSnapshot(CurrentPly);
+  MakeMove(first, CurrentPly);
+  ++CurrentPly;
+  char* end = MoveToText(text, first);
+  *end++ = ' ';
+  BuildPvText(end, n - 1);
+  --CurrentPly;
+  UnmakeMove(first, CurrentPly);
+}
 
 void BuildPvText(char* text, int n) {
   *text = 0;
@@ -255,11 +307,13 @@ Move Think() {
   LastFinishedDepth = IterationDepth - 1;
   LogSearchRoot();
   FindCheckers(SearchStack[0]);
+  NoteRootMoveCount(CountLegalRootMoves());
   ThreadNodeLimit = NodeLimit == NoNodeLimit ? NoNodeLimit : std::max<std::uint64_t>(1, NodeLimit / SearchThreads());
   StartHelpers();
   int depthLimit = DepthLimit();
   int v = 0;
   while (IterationDepth <= depthLimit) {
+    NoteIterationStart(IterationDepth);
     v = RootSearch(window.alpha, window.beta);
     if (v <= window.alpha || v >= window.beta) v = ResolveAspirationFailure(v, window, bestMove, bestScore);
     if (StopRequested()) break;

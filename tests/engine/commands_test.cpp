@@ -4,6 +4,8 @@
 // that listens while the engine thinks on its move.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/engine_board.h"
 #include "engine/engine_process.h"
 #include "engine/reference_chess.h"
@@ -46,6 +48,7 @@ class Commands : public ::testing::Test {
   void WordsThatStopAThinkPlayNoMove(int cores, const std::string& search = "Classic");
   void MoveNowPlaysTheBestMoveFoundSoFar(int cores, const std::string& search = "Classic");
   void AnalysisFollowsTheGamePositionAndNeverMoves(int cores, const std::string& search = "Classic");
+  void ExcludedMovesLeaveTheAnalysis(int cores, const std::string& search = "Classic");
 
   void SendAll(const std::vector<std::string>& words) {
     for (const std::string& word : words) Send(engine, word);
@@ -300,6 +303,78 @@ TEST_F(Commands, AnalysisOnTwoThreadsFollowsTheGamePositionAndNeverMoves) { Anal
 TEST_F(Commands, ModernAnalysisFollowsTheGamePositionAndNeverMoves) {
   AnalysisFollowsTheGamePositionAndNeverMoves(1, "Modern");
 }
+
+// "exclude" and "include" leave moves out of the analysis, which starts again
+// on the moves left; a move on the board forgets them; "." answers with the
+// status line, whose fifth field counts the moves analysed.
+void Commands::ExcludedMovesLeaveTheAnalysis(int cores, const std::string& search) {
+  Start(cores, search);
+  SendAll({"new", "force", "post", "analyze"});
+  size_t searches = 1;
+  ASSERT_NE(WaitForLogLines(engine, "-FEN:\t", searches, AnswerMs), "");
+  struct Step {
+    std::vector<std::string> words;
+    size_t starts;                     // the analyses the words start
+    std::set<std::string> leftOut;     // moves no thinking line may begin with
+    std::set<std::string> onlyThese;   // when not empty, the moves lines begin with
+    int moves;                         // the moves analysed, as "." says
+    std::string answer;                // a line the words print, if any
+  };
+  const Step steps[] = {
+      {{"exclude e2e4", "exclude d2d4"}, 2, {"e2e4", "d2d4"}, {}, 18, ""},
+      {{"include d2d4"}, 1, {"e2e4"}, {}, 19, ""},
+      // With every move left out there is nothing to analyse.
+      {{"exclude all", "include g1f3", "include b1c3"}, 2, {}, {"g1f3", "b1c3"}, 2, ""},
+      {{"exclude z9z9"}, 1, {}, {"g1f3", "b1c3"}, 2, "Error (illegal move): z9z9"},
+      {{"include all"}, 1, {}, {}, 20, ""},
+      {{"exclude e2e4", "e2e4"}, 2, {}, {}, 20, ""},
+  };
+  int ping = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.words.front());
+    SendAll(step.words);
+    std::vector<std::string> before;
+    ASSERT_TRUE(Pong(std::to_string(++ping), &before));
+    if (!step.answer.empty()) {
+      EXPECT_TRUE(HasLineStarting(before, step.answer));
+    }
+    searches += step.starts;
+    ASSERT_NE(WaitForLogLines(engine, "-FEN:\t", searches, AnswerMs), "");
+    const size_t from = engine.all.size();
+    usleep(500000);
+    Send(engine, ".");
+    ASSERT_TRUE(Pong(std::to_string(++ping)));
+    std::istringstream lines(engine.all.substr(from));
+    int statusLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("stat01: ", 0) == 0) {
+        ++statusLines;
+        std::istringstream fields(line.substr(8));
+        long long time = -1, nodes = -1, depth = -1, left = -1, total = -1;
+        fields >> time >> nodes >> depth >> left >> total;
+        EXPECT_EQ(total, step.moves) << line;
+        EXPECT_GT(nodes, 0) << line;
+        EXPECT_GE(depth, 1) << line;
+        EXPECT_LE(left, total) << line;
+        continue;
+      }
+      if (!IsThinkingLine(line)) continue;
+      std::istringstream words(line);
+      std::string depth, score, time, nodes, first;
+      words >> depth >> score >> time >> nodes >> first;
+      EXPECT_EQ(step.leftOut.count(first), 0u) << line;
+      if (!step.onlyThese.empty()) {
+        EXPECT_EQ(step.onlyThese.count(first), 1u) << line;
+      }
+    }
+    EXPECT_EQ(statusLines, 1);
+  }
+  Send(engine, "exit");
+  ASSERT_TRUE(Pong(std::to_string(++ping)));
+}
+
+TEST_F(Commands, ExcludedMovesLeaveTheAnalysis) { ExcludedMovesLeaveTheAnalysis(1); }
+TEST_F(Commands, ExcludedMovesLeaveAModernAnalysisOnTwoThreads) { ExcludedMovesLeaveTheAnalysis(2, "Modern"); }
 
 // ---------------------------------------------------------------------------
 // Take-backs.

@@ -249,7 +249,7 @@ inline int CountKeyLines(const std::vector<std::string>& lines) {
 // Everything the xboard handshake prints, up to "feature done=1".
 inline std::string XboardHandshakeOutput() {
   return std::string("\nfeature done=0\nfeature setboard=1\nfeature myname=\"") + EngineName +
-         "\"\nfeature ping=1\nfeature sigint=0\nfeature smp=1\nfeature memory=1\n"
+         "\"\nfeature ping=1\nfeature sigint=0\nfeature smp=1\nfeature memory=1\nfeature exclude=1\n"
          "feature option=\"Search -combo *Classic /// Modern\"\nfeature done=1\n";
 }
 

@@ -169,9 +169,29 @@ TEST_F(Uci, FinishedGamesAnswer0000AndDrawsOnTheBoardStillGetAMove) {
 
 TEST_F(Uci, SearchmovesDepthAndNodesLimitTheSearch) {
   Open();
-  const std::string only = Go({"position startpos"}, "go depth 5 searchmoves a2a3 h2h3 z9z9");
-  const std::string move = uci::BestMoveOf(only);
-  EXPECT_TRUE(move == "a2a3" || move == "h2h3") << only;
+  for (const char* search : {"Classic", "Modern"}) {
+    SCOPED_TRACE(search);
+    std::vector<std::string> infos;
+    const std::string only = Go({std::string("setoption name Search value ") + search, "position startpos"},
+                                "go depth 5 searchmoves a2a3 h2h3 z9z9", &infos);
+    const std::string move = uci::BestMoveOf(only);
+    EXPECT_TRUE(move == "a2a3" || move == "h2h3") << only;
+    // Every line shows a line of the moves searched, and the next search of
+    // the whole position takes nothing of it for the position's own result.
+    for (const std::string& line : infos) {
+      const std::vector<std::string> pv = uci::InfoPv(line);
+      if (pv.empty()) continue;
+      EXPECT_TRUE(pv[0] == "a2a3" || pv[0] == "h2h3") << line;
+    }
+    infos.clear();
+    const std::string whole = Go({"position startpos"}, "go depth 5", &infos);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(uci::InfoValue(infos.back(), "depth"), 5) << infos.back();
+    EXPECT_GT(uci::InfoValue(infos.back(), "nodes"), 100) << infos.back();
+    EXPECT_NE(uci::BestMoveOf(whole), "a2a3");
+    EXPECT_NE(uci::BestMoveOf(whole), "h2h3");
+  }
+  Send(engine, "setoption name Search value Classic");
 
   std::vector<std::string> infos;
   ASSERT_NE(Go({"ucinewgame", "position startpos moves e2e4"}, "go depth 1", &infos), "");
