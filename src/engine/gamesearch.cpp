@@ -45,7 +45,17 @@ void ClearSearchResultsWhenIdle() {
   if (!SearchRunning()) ApplyPendingClear();
 }
 
+MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook) {
+  const bool searching = SearchRunning();
+  const SearchStyle style = searching ? ActiveSearchStyle : RequestedStyle;
+  if (style == SearchStyle::Modern) return PlanModernMoveTime(limits, side);
+  return PlanMoveTime(limits, side, firstOutOfBook);
+}
+
+void StartSearchClock(const MoveTime& time) { SoftLimitMs = time.softMs; }
+
 void StartSearch(const SearchLimits& limits) {
+  SoftLimitMs = NoSoftLimit;
   ApplyRequestedStyle();
   ApplyPendingClear();
   NodeLimit = limits.nodes > 0 ? limits.nodes : NoNodeLimit;

@@ -13,6 +13,12 @@
 // The engine thread searches the game position within the limits, from now
 // on (the caller has set EngineState to Thinking, Pondering or Analyzing).
 void StartSearch(const SearchLimits& limits);
+// The time of the engine's move under the limits, by the rules of the search
+// that plays it: Classic's clock share, or Modern's soft and hard limits.
+MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook);
+// The running search's clock starts (at once, or at a ponder hit): a search
+// that manages its own time learns its soft limit.
+void StartSearchClock(const MoveTime& time);
 // The move's time is up: stops the search, unless it is resolving a fail low
 // on a long think, which may first finish its iteration as far as the clock
 // pays (moveStartMs on ClockTicks).

@@ -140,6 +140,7 @@ void StartClock(bool wasPondering) {
   MoveStartMs = ClockTicks();
   ExtraTimeGiven = false;
   DeadlineMs = Timed ? MoveStartMs + MoveWaitMs(Time, wasPondering) : NoDeadline;
+  if (Timed) StartSearchClock(Time);
   LogLine("M-WAIT %u", MoveStartMs);
 }
 
@@ -211,7 +212,7 @@ void UciGo(char* arguments) {
   const SearchLimits limits = LimitsOf(go);
   Timed = limits.clockMs[SideToMove] >= 0 || limits.moveTimeMs > 0;
   if (PlayFromBook(go)) return;
-  Time = PlanMoveTime(limits, SideToMove, BookMovePlayed);
+  Time = PlanSearchTime(limits, SideToMove, BookMovePlayed);
   BookMovePlayed = false;
   AnswerHeld = go.ponder || go.infinite;
   EngineState = go.ponder ? Pondering : Thinking;

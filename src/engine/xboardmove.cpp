@@ -95,7 +95,7 @@ void PlayEngineMove(const SearchLimits& limits, ThinkingListener listen) {
   // The engine's clock runs from here, whatever the search did before; what
   // arrives during the think is for the next move.
   const std::uint32_t moveStart = ClockTicks();
-  const MoveTime time = PlanMoveTime(limits, SideToMove, FirstMoveOutOfBook);
+  const MoveTime time = PlanSearchTime(limits, SideToMove, FirstMoveOutOfBook);
   FirstMoveOutOfBook = false;
   bool wasPondering = EngineState == Pondering;
   if (!wasPondering) {
@@ -103,6 +103,7 @@ void PlayEngineMove(const SearchLimits& limits, ThinkingListener listen) {
     StartSearch(limits);
   }
   EngineState = Thinking;
+  StartSearchClock(time);
   LogLine("M-WAIT %u", ClockTicks());
   ThinkingEnd end = listen(MoveWaitMs(time, wasPondering));
   if (end == ThinkingInterrupted) {

@@ -12,6 +12,7 @@
 #include "search/modern.h"
 #include "search/nodelimits.h"
 #include "search/searchcontrol.h"
+#include "search/timemanager.h"
 
 namespace {
 
@@ -49,6 +50,30 @@ int AspirationSearch(int depth, int previous) {
     delta += delta;
   }
 }
+
+// Whether the search has thought enough once an iteration is over: past its
+// soft limit, stretched while the best move keeps changing or the score
+// falls, shortened while one move stands. Never while it ponders or analyses:
+// the interface decides then.
+struct TimeKeeper {
+  Move lastBest = 0;
+  int lastScore = 0;
+  int stableIterations = 0;
+
+  bool Enough(Move best, int score) {
+    stableIterations = best == lastBest ? stableIterations + 1 : 0;
+    const bool falling = lastBest != 0 && score < lastScore - 30;
+    lastBest = best;
+    lastScore = score;
+    const std::uint32_t soft = SoftLimitMs.load(std::memory_order_relaxed);
+    const std::uint32_t start = SearchStartTicks.load(std::memory_order_relaxed);
+    if (soft == NoSoftLimit || start == 0 || SearchIsPondering() || SearchIsAnalysis()) return false;
+    // Percent of the soft limit.
+    int share = stableIterations == 0 ? 160 : stableIterations >= 4 ? 60 : 100;
+    if (falling) share += 40;
+    return std::uint64_t(ClockTicks() - start) * 100 >= std::uint64_t(soft) * share;
+  }
+};
 
 // The root has no legal move: the word of mate or stalemate is the result.
 Move FinishedGameAtRoot() {
@@ -91,6 +116,7 @@ Move ModernThink() {
   int bestScore = 0;
   int lastDepth = 0;
   const int depthLimit = DepthLimit();
+  TimeKeeper time;
   for (IterationDepth = 1; IterationDepth <= depthLimit; ++IterationDepth) {
     NoteIterationStart(IterationDepth);
     const int v = AspirationSearch(IterationDepth, bestScore);
@@ -104,6 +130,7 @@ Move ModernThink() {
       LogLine("--- MATE: %d", v);
       break;
     }
+    if (time.Enough(bestMove, v)) break;
   }
   StopHelpers();
   const HelperResult helper = DeepestHelperResult();

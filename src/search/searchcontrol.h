@@ -18,6 +18,10 @@ extern std::atomic<std::uint8_t> StopFlag;
 extern std::atomic<std::uint32_t> SearchStartTicks;
 // The deepest iteration the running search may start.
 extern std::atomic<std::uint32_t> MaxDepth;
+// How long after SearchStartTicks the search may decide by itself that it
+// has thought enough (a search that manages its own time); NoSoftLimit
+// (all ones) while it may not.
+extern std::atomic<std::uint32_t> SoftLimitMs;
 // The FailState of the thread that searches the game, once it has started.
 extern std::atomic<int>* SearchFailState;
 

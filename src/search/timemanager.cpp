@@ -1,10 +1,13 @@
 #include "search/timemanager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t MovesOfAWholeGame = 40;
 constexpr std::uint32_t NoLimit = 0xFFFFFFFFu;
 constexpr std::uint32_t LongThinkMs = 6000;  // moves longer than this may get extra time on a fail low
+constexpr int ModernHorizon = 35;  // the moves a game without a control is still expected to last
 
 std::uint32_t MovesPerControl(const SearchLimits& limits) {
   return limits.movesToGo > 0 ? static_cast<std::uint32_t>(limits.movesToGo) : MovesOfAWholeGame;
@@ -56,6 +59,21 @@ MoveTime PlanMoveTime(const SearchLimits& limits, int side, bool firstOutOfBook)
   const std::uint32_t wanted = limits.moveTimeMs ? limits.moveTimeMs : share;
   const std::uint32_t budget = BudgetMs(limits, side);
   return MoveTime{wanted < budget ? wanted : budget, budget, limits.moveTimeMs ? 0 : share};
+}
+
+MoveTime PlanModernMoveTime(const SearchLimits& limits, int side) {
+  const std::uint32_t budget = BudgetMs(limits, side);
+  if (limits.moveTimeMs) {
+    const std::uint32_t fixed = limits.moveTimeMs < budget ? limits.moveTimeMs : budget;
+    return MoveTime{fixed, budget, 0, NoSoftLimit};
+  }
+  if (limits.clockMs[side] < 0) return PlanMoveTime(limits, side, false);
+  const std::uint64_t clock = static_cast<std::uint64_t>(ClockCentiseconds(limits.clockMs[side])) * 10;
+  const std::uint64_t movesToGo = limits.movesToGo > 0 ? std::min(limits.movesToGo, ModernHorizon) : ModernHorizon;
+  const std::uint64_t soft = clock / movesToGo + limits.incrementMs[side] * 3 / 4;
+  const std::uint64_t hard = std::min<std::uint64_t>(budget, 4 * soft);
+  const std::uint64_t cappedSoft = std::min(soft, hard);
+  return MoveTime{static_cast<std::uint32_t>(hard), budget, 0, static_cast<std::uint32_t>(cappedSoft)};
 }
 
 std::uint32_t FailLowExtraMs(const MoveTime& time, std::uint32_t elapsedMs) {

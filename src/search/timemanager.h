@@ -6,6 +6,8 @@
 
 #include "search/searchlimits.h"
 
+inline constexpr std::uint32_t NoSoftLimit = 0xFFFFFFFFu;
+
 struct MoveTime {
   // The move's time: the fixed time per move, else the clock's share, never
   // more than the budget.
@@ -16,12 +18,21 @@ struct MoveTime {
   // The move time on which a search resolving a fail low may get extra time;
   // 0 for a fixed time per move, which gets none.
   std::uint32_t failLowMs;
+  // After this long a search that manages its own time (Modern) starts no
+  // new iteration unless its best move is unsettled; moveMs is then its hard
+  // limit. NoSoftLimit: it searches until the move's time is up.
+  std::uint32_t softMs = NoSoftLimit;
 };
 
 // The clock's share is a second less than the clock (once two seconds are
 // left) divided by the moves of the control, plus the increment; the first
 // move out of the book gets triple time, at most a tenth of the clock.
 MoveTime PlanMoveTime(const SearchLimits& limits, int side, bool firstOutOfBook);
+
+// Modern's time: a soft limit from the clock spread over the moves to go (35
+// in a game without a control) plus most of the increment, and a hard limit
+// of four times that, never more than the clock's budget.
+MoveTime PlanModernMoveTime(const SearchLimits& limits, int side);
 
 // The share of the clock alone, as PlanMoveTime works it out before the
 // budget and a fixed time have their say.

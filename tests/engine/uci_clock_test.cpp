@@ -141,4 +141,48 @@ TEST(UciClock, GamesOnTwoThreadsNeverExceedTheClock) {
   }
 }
 
+// Modern keeps time by rules of its own: a soft limit it may stop at when its
+// move stands, a hard one it never passes. Across controls of so many moves
+// (every move before a control comes with little time), with an increment,
+// and in sudden death, it never flags.
+TEST(UciClock, ModernNeverExceedsTheClock) {
+  const UciControl controls[] = {
+      {"40 moves in 10 s", 10000, 0, 40, 170},
+      {"5 moves in 1.25 s, a new control every 5 moves", 1250, 0, 5, 170},
+      {"10 s + 0.1 s", 10000, 100, 0, 80},
+      {"2 s + 0.02 s", 2000, 20, 0, 80},
+      {"5 s sudden death", 5000, 0, 0, 80},
+  };
+  bool engineWhite = true;
+  for (const UciControl& control : controls) {
+    EngineProcess engine;
+    ASSERT_TRUE(uci::Open(engine));
+    Send(engine, "setoption name Search value Modern");
+    UciGame game(engine, control, engineWhite, 13);
+    const UciOutcome outcome = game.Play();
+    EXPECT_EQ(outcome.failure, "") << control.name << (engineWhite ? " as White" : " as Black");
+    EXPECT_GT(outcome.plies, 10) << control.name;
+    EXPECT_EQ(DiscardEngine(engine), 0);
+    engineWhite = !engineWhite;
+  }
+}
+
+// The move before the time control with a tenth of a second left: both
+// searches answer long before the flag falls.
+TEST(UciClock, TheLastMoveBeforeTheControlWithATenthOfASecondLeft) {
+  for (const char* search : {"Classic", "Modern"}) {
+    EngineProcess engine;
+    ASSERT_TRUE(uci::Open(engine));
+    Send(engine, std::string("setoption name Search value ") + search);
+    Send(engine, "position startpos moves e2e4 e7e5 g1f3");
+    ASSERT_TRUE(uci::Ready(engine));
+    const long long sent = NowMs();
+    Send(engine, "go wtime 30000 btime 100 winc 0 binc 0 movestogo 1");
+    const std::string answer = uci::AwaitBestMove(engine, 5000);
+    EXPECT_LT(NowMs() - sent, 100) << search;
+    EXPECT_FALSE(answer.empty()) << search;
+    EXPECT_EQ(DiscardEngine(engine), 0);
+  }
+}
+
 }  // namespace

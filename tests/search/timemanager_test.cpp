@@ -105,4 +105,34 @@ TEST(ClockRules, FailLowExtraTimeOnLongThinksOnly) {
   EXPECT_EQ(PlanMoveTime(fixed, White, false).failLowMs, 0u);
 }
 
+// Modern's limits: a soft one from the clock over the moves to go (at most
+// 35, and 35 for a whole game) and most of the increment, a hard one four times as long, both
+// within the budget; a fixed time is used whole, without a soft limit.
+TEST(ModernClock, SoftAndHardLimitsStayWithinTheBudget) {
+  struct Case {
+    std::int32_t movesToGo;
+    std::uint32_t incrementMs;
+    std::int32_t clockCentiseconds;
+    std::uint32_t fixedMs;
+    std::uint32_t softMs;
+    std::uint32_t hardMs;
+  };
+  const Case cases[] = {
+      {0, 100, 1000, 0, 360, 1440},         // 10 s + 0.1 s: 10000 / 35 + 75
+      {40, 0, 1000, 0, 285, 1140},          // 40 moves in 10 s: spread over 35 at the most
+      {1, 0, 1000, 0, 9350, 9350},          // the move before the control: the budget
+      {1, 0, 10, 0, 0, 0},                  // 0.1 s left: nothing to spend
+      {0, 20, 200, 0, 72, 288},             // 2 s + 0.02 s
+      {0, 0, 300, 5000, NoSoftLimit, 2700}, // a fixed time, cut to the budget
+  };
+  for (const Case& c : cases) {
+    SearchLimits limits = ClockLimits(c.movesToGo, c.incrementMs, c.clockCentiseconds);
+    limits.moveTimeMs = c.fixedMs;
+    const MoveTime time = PlanModernMoveTime(limits, White);
+    EXPECT_EQ(time.softMs, c.softMs) << c.movesToGo << " moves, " << c.clockCentiseconds << " cs";
+    EXPECT_EQ(time.moveMs, c.hardMs) << c.movesToGo << " moves, " << c.clockCentiseconds << " cs";
+    EXPECT_LE(time.moveMs, time.budgetMs);
+  }
+}
+
 }  // namespace
