@@ -22,6 +22,10 @@ constexpr std::uint32_t NoDeadline = 0xFFFFFFFFu;
 struct GoLimits {
   long long wtime = Absent, btime = Absent, winc = Absent, binc = Absent, movestogo = Absent;
   long long movetime = Absent, depth = Absent, nodes = Absent;
+  // "mate N": search until a mate in N moves or less is found. Without a
+  // clock the search ends by itself once it has found a mate, and runs until
+  // "stop" while it has not.
+  long long mate = Absent;
   bool ponder = false;
   bool infinite = false;
   Move searchMoves[MaxRootMoveFilter];
@@ -46,7 +50,8 @@ long long* NumberFor(GoLimits& limits, const char* word) {
   static const Field fields[] = {{"wtime", &GoLimits::wtime},         {"btime", &GoLimits::btime},
                                  {"winc", &GoLimits::winc},           {"binc", &GoLimits::binc},
                                  {"movestogo", &GoLimits::movestogo}, {"movetime", &GoLimits::movetime},
-                                 {"depth", &GoLimits::depth},         {"nodes", &GoLimits::nodes}};
+                                 {"depth", &GoLimits::depth},         {"nodes", &GoLimits::nodes},
+                                 {"mate", &GoLimits::mate}};
   for (const Field& f : fields)
     if (std::strcmp(word, f.name) == 0) return &(limits.*f.field);
   return nullptr;
@@ -98,6 +103,10 @@ GoLimits ReadGo(char* arguments) {
     } else {
       PrintLine("info string go: unknown word %s; ignored\n", word);
     }
+  }
+  if (limits.mate != Absent && limits.mate < 1) {
+    PrintLine("info string go: mate needs a number of moves from 1; ignored\n");
+    limits.mate = Absent;
   }
   return limits;
 }

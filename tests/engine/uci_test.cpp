@@ -281,6 +281,34 @@ TEST_F(Uci, OptionsAreCheckedAndTakeEffect) {
   ExpectLegalAnswer(uci::AwaitBestMove(engine, 5000), PositionAfter(StartFen, {"e2e4"}));
 }
 
+// "go mate N" searches until it has found a mate, and answers by itself then;
+// "mate 0" is no number of moves and is ignored with a word to the interface.
+TEST_F(Uci, GoMateSearchesUntilItFindsTheMate) {
+  for (const char* search : {"Classic", "Modern"}) {
+    SCOPED_TRACE(search);
+    Open();
+    std::vector<std::string> infos;
+    const std::string answer = Go({std::string("setoption name Search value ") + search,
+                                   "position fen 1k6/8/3K4/8/8/8/8/7R w - - 0 1"},
+                                  "go mate 3", &infos);
+    EXPECT_EQ(uci::BestMoveOf(answer), "d6c6") << answer;
+    ASSERT_FALSE(infos.empty());
+    EXPECT_NE(infos.back().find(" score mate 3 "), std::string::npos) << infos.back();
+    Send(engine, "position fen 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
+    Send(engine, "go mate 0");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(uci::Ready(engine, &lines));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "info string go: mate needs a number of moves from 1; ignored");
+    Send(engine, "stop");
+    EXPECT_NE(uci::AwaitBestMove(engine, 5000), "");
+    ASSERT_TRUE(uci::Ready(engine));
+    EXPECT_EQ(Answers(), 2);
+    EXPECT_EQ(DiscardEngine(engine), 0);
+    engine = EngineProcess();
+  }
+}
+
 // Each "position" of the same game plays only what is new, or takes moves
 // back; a refused FEN keeps the last position, an illegal move ends the list.
 TEST_F(Uci, PositionsFollowTheGameAndKeepTheLastGoodOne) {
