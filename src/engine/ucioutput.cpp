@@ -1,6 +1,7 @@
 #include "engine/ucioutput.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "board/log.h"
 #include "board/notation.h"
@@ -56,6 +57,7 @@ int FormatUciInfo(char* buffer, std::size_t size, const IterationReport& report)
     std::snprintf(score, sizeof score, "mate %d", MateInMoves(report.score));
   else
     std::snprintf(score, sizeof score, "cp %d", report.score);
+  if (report.bound) std::strncat(score, report.bound > 0 ? " lowerbound" : " upperbound", sizeof score - std::strlen(score) - 1);
   char hashFull[32] = "";
   if (report.hashFull >= 0) std::snprintf(hashFull, sizeof hashFull, " hashfull %d", report.hashFull);
   const unsigned long long nps =

@@ -10,6 +10,10 @@ void BeginSearchReport();
 // A finished iteration of depth IterationDepth with score v: the log keeps
 // the deeper ones and mates (logged), the reporter hears of those or of all.
 void ReportIteration(int v, bool logged);
+// The iteration IterationDepth fell outside its aspiration window with score
+// v, a bound only: 1 above the window (a lower bound), -1 below it (an upper
+// bound). Only a reporter that hears of every iteration hears of these.
+void ReportBound(int v, int bound);
 // The search is over: its deepest finished iteration and the score of its move.
 void EndSearchReport(int depth, int score);
 // The main search's progress for a status line: an iteration begins, the

@@ -37,10 +37,12 @@ int AspirationSearch(int depth, int previous) {
     const int v = ModernRootSearch(depth, alpha, beta);
     if (StopRequested()) return v;
     if (v <= alpha && alpha > -ScoreInfinite) {
+      ReportBound(v, -1);
       FailState = -1;
       beta = (alpha + beta) / 2;
       alpha = std::max(v - delta, -ScoreInfinite);
     } else if (v >= beta && beta < ScoreInfinite) {
+      ReportBound(v, 1);
       FailState = 1;
       beta = std::min(v + delta, ScoreInfinite);
     } else {

@@ -25,6 +25,7 @@ struct IterationReport {
   std::uint32_t elapsedMs;
   int hashFull;  // per mille; negative: not reported
   const char* pv;
+  int bound = 0;  // 0: the score is exact; 1: a lower bound; -1: an upper bound
 };
 
 struct SearchReporter {

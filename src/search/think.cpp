@@ -83,6 +83,7 @@ void SeedFromTable(SearchWindow& window, Move& bestMove, int& bestScore) {
 // opened on the failing side, and once more with a full window if that too
 // fails.
 int ResolveAspirationFailure(int v, SearchWindow& window, Move& bestMove, int& bestScore) {
+  ReportBound(v, v <= window.alpha ? -1 : 1);
   if (v <= window.alpha) {
     FailState = -1;
     window = FailLowWindow(v);
@@ -96,6 +97,7 @@ int ResolveAspirationFailure(int v, SearchWindow& window, Move& bestMove, int& b
   }
   v = RootSearch(window.alpha, window.beta);
   if (v <= window.alpha || v >= window.beta) {
+    ReportBound(v, v <= window.alpha ? -1 : 1);
     window = FullWindow;
     v = RootSearch(window.alpha, window.beta);
   }
@@ -181,6 +183,14 @@ void ReportIteration(int v, bool logged) {
   const int selDepth = SelDepth > IterationDepth ? SelDepth : IterationDepth;
   Reporter->iteration(
       IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, PvMoves});
+}
+
+void ReportBound(int v, int bound) {
+  if (!Reporter || !Reporter->everyIteration || HelperIndex >= 0 || StopRequested()) return;
+  BuildPv(IterationDepth);
+  const int selDepth = SelDepth > IterationDepth ? SelDepth : IterationDepth;
+  Reporter->iteration(
+      IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, PvMoves, bound});
 }
 
 void BeginSearchReport() {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/uci_session.h"
+#include "search/line_match.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ TEST_F(Uci, ASearchReportsEveryIterationAndAnswersOnce) {
   int depth = 1;
   std::string last;
   for (const std::string& line : infos) {
-    if (line.rfind("info depth ", 0) != 0) continue;
+    // Lines of a score outside the aspiration window stand between them.
+    if (line.rfind("info depth ", 0) != 0 || line.find("bound ") != std::string::npos) continue;
     EXPECT_EQ(uci::InfoValue(line, "depth"), ++depth) << line;
     EXPECT_GE(uci::InfoValue(line, "seldepth"), depth) << line;
     EXPECT_NE(line.find(" score cp "), std::string::npos) << line;
@@ -279,6 +281,32 @@ TEST_F(Uci, OptionsAreCheckedAndTakeEffect) {
   ASSERT_TRUE(uci::Ready(engine));
   Send(engine, "stop");
   ExpectLegalAnswer(uci::AwaitBestMove(engine, 5000), PositionAfter(StartFen, {"e2e4"}));
+}
+
+// A score that falls outside the aspiration window is reported as the bound
+// it is; the iteration's last line, once resolved, is exact.
+TEST_F(Uci, AspirationFailuresAreReportedAsBounds) {
+  Open();
+  std::vector<std::string> infos;
+  const std::string answer = Go({"setoption name Search value Modern", "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5"},
+                                "go depth 14", &infos);
+  ASSERT_FALSE(answer.empty());
+  int bounds = 0;
+  std::string last;
+  for (const std::string& line : infos) {
+    if (line.rfind("info depth ", 0) != 0 || line.find(" score ") == std::string::npos) continue;
+    last = line;
+    const bool lower = line.find(" lowerbound ") != std::string::npos;
+    const bool upper = line.find(" upperbound ") != std::string::npos;
+    EXPECT_FALSE(lower && upper) << line;
+    if (!lower && !upper) continue;
+    ++bounds;
+    EXPECT_TRUE(MatchesWholeLine(line, "info depth [0-9]+ seldepth [0-9]+ score cp -?[0-9]+ (lower|upper)bound nodes .*"))
+        << line;
+  }
+  EXPECT_GT(bounds, 0);
+  EXPECT_EQ(last.find("bound "), std::string::npos) << last;
+  EXPECT_EQ(uci::InfoValue(last, "depth"), 14) << last;
 }
 
 // "go mate N" searches until it has found a mate, and answers by itself then;
