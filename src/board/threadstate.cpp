@@ -39,6 +39,8 @@ thread_local int CheckCount[2];
 thread_local int IterationDepth;
 thread_local std::atomic<int> FailState{0};
 thread_local ScoredMove PvCheckList[MaxNodeMoves];
+thread_local Move RootSkipMoves[MaxPvLines];
+thread_local int RootSkipCount = 0;
 
 thread_local std::uint32_t PawnCache[PawnCacheSize];
 

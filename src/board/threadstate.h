@@ -101,6 +101,13 @@ extern thread_local std::atomic<int> FailState;
 // principal variation.
 extern thread_local ScoredMove PvCheckList[MaxNodeMoves];
 
+// The root moves this thread's search leaves out: while it looks for the
+// second, third... best line of an iteration, the first moves of the lines
+// found before it. Only the thread that searches the game has any.
+inline constexpr int MaxPvLines = 64;
+extern thread_local Move RootSkipMoves[MaxPvLines];
+extern thread_local int RootSkipCount;
+
 // ---------------------------------------------------------------------------
 // The evaluation's pawn-structure cache.
 

@@ -1,7 +1,10 @@
 #include "engine/gamesearch.h"
 
+#include <algorithm>
+
 #include "engine/enginethread.h"
 #include "search/hashtable.h"
+#include "search/pvlines.h"
 #include "search/search.h"
 #include "search/searchcontrol.h"
 #include "search/searchstack.h"
@@ -11,6 +14,8 @@ namespace {
 
 bool ClearPending = false;  // the table's results are to go before the next search
 SearchStyle RequestedStyle = SearchStyle::Classic;
+int RequestedPvLines = 1;
+StrengthLimit RequestedStrength;
 
 bool SearchRunning() {
   const int state = EngineState.load();
@@ -29,6 +34,14 @@ void ApplyPendingClear() {
   ClearSearchResults();
 }
 
+// A limited strength weighs a few lines and looks no further than its budget.
+void ApplyStrengthLimit() {
+  PlayingStrength = RequestedStrength;
+  if (!PlayingStrength.on) return;
+  PvLinesWanted = std::max(PvLinesWanted, LimitedLines);
+  NodeLimit = std::min<std::uint64_t>(NodeLimit, LimitedNodes(PlayingStrength.elo, ActiveSearchStyle));
+}
+
 }  // namespace
 
 // While idle the change is made at once, so that the table is cleared now
@@ -39,6 +52,12 @@ void RequestSearchStyle(SearchStyle style) {
   ApplyRequestedStyle();
   ApplyPendingClear();
 }
+
+void RequestPvLines(int lines) { RequestedPvLines = std::clamp(lines, 1, MaxPvLines); }
+
+void RequestStrengthLimit(bool on) { RequestedStrength.on = on; }
+
+void RequestLimitedElo(int elo) { RequestedStrength.elo = std::clamp(elo, LimitedEloLowest, LimitedEloHighest); }
 
 void ClearSearchResultsWhenIdle() {
   ClearPending = true;
@@ -58,7 +77,9 @@ void StartSearch(const SearchLimits& limits) {
   SoftLimitMs = NoSoftLimit;
   ApplyRequestedStyle();
   ApplyPendingClear();
+  PvLinesWanted = RequestedPvLines;
   NodeLimit = limits.nodes > 0 ? limits.nodes : NoNodeLimit;
+  ApplyStrengthLimit();
   RootMoveFilterCount = 0;
   for (int i = 0; i < limits.searchMoveCount && i < MaxRootMoveFilter; ++i)
     RootMoveFilter[RootMoveFilterCount++] = limits.searchMoves[i];

@@ -8,6 +8,7 @@
 #include "board/types.h"
 #include "search/search.h"
 #include "search/searchlimits.h"
+#include "search/strength.h"
 #include "search/timemanager.h"
 
 // The engine thread searches the game position within the limits, from now
@@ -53,6 +54,13 @@ ScoredMove LastSearchResult();
 // its results when the search changes, since the two keep mate scores
 // differently.
 void RequestSearchStyle(SearchStyle style);
+// How many best lines the next searches report (1 to MaxPvLines), for
+// analysis; taken at the next search.
+void RequestPvLines(int lines);
+// Whether the next searches play at a limited strength, and at which rating
+// (clamped to the range the limit knows); taken at the next search.
+void RequestStrengthLimit(bool on);
+void RequestLimitedElo(int elo);
 // Forgets what the searches learnt, keeping the book's moves: at once while
 // idle, else before the next search.
 void ClearSearchResultsWhenIdle();

@@ -33,6 +33,10 @@ void PrintIdentity() {
   PrintLine("option name OwnBook type check default true\n");
   PrintLine("option name Clear Hash type button\n");
   PrintLine("option name Search type combo default Classic var Classic var Modern\n");
+  PrintLine("option name MultiPV type spin default 1 min 1 max %d\n", MaxPvLines);
+  PrintLine("option name UCI_LimitStrength type check default false\n");
+  PrintLine("option name UCI_Elo type spin default %d min %d max %d\n", LimitedEloDefault, LimitedEloLowest,
+            LimitedEloHighest);
 }
 
 bool ReadCheckValue(const char* value, bool& flag) {
@@ -83,6 +87,16 @@ void CommandSetoption(char* arguments) {
   } else if (SameUciName(name, "Search")) {
     good = SameUciName(value, "Classic") || SameUciName(value, "Modern");
     if (good) RequestSearchStyle(SameUciName(value, "Modern") ? SearchStyle::Modern : SearchStyle::Classic);
+  } else if (SameUciName(name, "MultiPV")) {
+    good = ReadSpinValue(value, 1, MaxPvLines, number);
+    if (good) RequestPvLines(static_cast<int>(number));
+  } else if (SameUciName(name, "UCI_LimitStrength")) {
+    bool on = false;
+    good = ReadCheckValue(value, on);
+    if (good) RequestStrengthLimit(on);
+  } else if (SameUciName(name, "UCI_Elo")) {
+    good = ReadSpinValue(value, LimitedEloLowest, LimitedEloHighest, number);
+    if (good) RequestLimitedElo(static_cast<int>(number));
   } else if (SameUciName(name, "Clear Hash")) {
     ClearSearchResultsWhenIdle();
   } else {

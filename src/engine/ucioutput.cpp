@@ -62,7 +62,7 @@ int FormatUciInfo(char* buffer, std::size_t size, const IterationReport& report)
   if (report.hashFull >= 0) std::snprintf(hashFull, sizeof hashFull, " hashfull %d", report.hashFull);
   const unsigned long long nps =
       report.elapsedMs ? report.nodes * 1000ULL / report.elapsedMs : report.nodes * 1000ULL;
-  return std::snprintf(buffer, size, "info depth %d seldepth %d score %s nodes %llu nps %llu%s time %u%s%s\n",
-                       report.depth, report.selDepth, score, static_cast<unsigned long long>(report.nodes), nps,
+  return std::snprintf(buffer, size, "info depth %d seldepth %d multipv %d score %s nodes %llu nps %llu%s time %u%s%s\n",
+                       report.depth, report.selDepth, report.line, score, static_cast<unsigned long long>(report.nodes), nps,
                        hashFull, report.elapsedMs, *report.pv ? " pv " : "", report.pv);
 }

@@ -1,7 +1,9 @@
 #include "engine/xboard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -427,6 +429,14 @@ void CommandMemory() {
   if (ReadInteger(megabytes)) RequestMemoryMegabytes(megabytes);
 }
 
+// A whole number from low to high, the whole text.
+bool ReadWholeNumber(const char* text, long long low, long long high, long long& number) {
+  char* end = nullptr;
+  errno = 0;
+  number = std::strtoll(text, &end, 10);
+  return end != text && *end == '\0' && errno == 0 && number >= low && number <= high;
+}
+
 // "option NAME=VALUE" sets an option the handshake announced.
 void CommandOption() {
   char line[WordSize];
@@ -438,12 +448,30 @@ void CommandOption() {
     return;
   }
   *value++ = '\0';
-  if (std::strcmp(name, "Search") != 0) {
-    LogLine("-M: unknown option ignored: %s", name);
-  } else if (std::strcmp(value, "Classic") == 0 || std::strcmp(value, "Modern") == 0) {
-    RequestSearchStyle(std::strcmp(value, "Modern") == 0 ? SearchStyle::Modern : SearchStyle::Classic);
+  bool good = true;
+  if (std::strcmp(name, "Search") == 0) {
+    good = std::strcmp(value, "Classic") == 0 || std::strcmp(value, "Modern") == 0;
+    if (good) RequestSearchStyle(std::strcmp(value, "Modern") == 0 ? SearchStyle::Modern : SearchStyle::Classic);
+  } else if (std::strcmp(name, "MultiPV") == 0) {
+    long long lines = 0;
+    good = ReadWholeNumber(value, 1, MaxPvLines, lines);
+    if (good) RequestPvLines(static_cast<int>(lines));
+  } else if (std::strcmp(name, "Limit strength") == 0) {
+    long long on = 0;
+    good = ReadWholeNumber(value, 0, 1, on);
+    if (good) RequestStrengthLimit(on != 0);
+  } else if (std::strcmp(name, "Strength in Elo") == 0) {
+    long long elo = 0;
+    good = ReadWholeNumber(value, LimitedEloLowest, LimitedEloHighest, elo);
+    if (good) RequestLimitedElo(static_cast<int>(elo));
   } else {
-    LogLine("-M: option Search: unknown value ignored: %s", value);
+    LogLine("-M: unknown option ignored: %s", name);
+    PrintLine("Error (unknown option): %s\n", name);
+    return;
+  }
+  if (!good) {
+    LogLine("-M: option %s: unknown value ignored: %s", name, value);
+    PrintLine("Error (bad value, unchanged): option %s=%s\n", name, value);
   }
 }
 
@@ -632,6 +660,12 @@ void Handshake() {
   PrintLine("feature %s=%s\n", "exclude", "1");
   // The search: the specified one, or the stronger Modern one.
   PrintLine("feature option=\"Search -combo *Classic /// Modern\"\n");
+  // Several best lines in analysis.
+  PrintLine("feature option=\"MultiPV -spin 1 1 %d\"\n", MaxPvLines);
+  // A strength a person can beat.
+  PrintLine("feature option=\"Limit strength -check 0\"\n");
+  PrintLine("feature option=\"Strength in Elo -spin %d %d %d\"\n", LimitedEloDefault, LimitedEloLowest,
+            LimitedEloHighest);
   // The interface waits for this line before anything else: the engine
   // thread and the table are made once it is out, before the next command is
   // read.

@@ -10,6 +10,9 @@ void BeginSearchReport();
 // A finished iteration of depth IterationDepth with score v: the log keeps
 // the deeper ones and mates (logged), the reporter hears of those or of all.
 void ReportIteration(int v, bool logged);
+// Line number line (from 1) of a search for several lines, its score and
+// principal variation (coordinate moves), as ReportIteration would tell it.
+void ReportPvLine(int line, int v, const char* pv);
 // The iteration IterationDepth fell outside its aspiration window with score
 // v, a bound only: 1 above the window (a lower bound), -1 below it (an upper
 // bound). Only a reporter that hears of every iteration hears of these.
@@ -22,6 +25,9 @@ void EndSearchReport(int depth, int score);
 void NoteIterationStart(int depth);
 void NoteRootMoveCount(int count);
 void NoteRootMove(Move move, int number);
+// A search of limited strength (strength.h) plays one of its lines by
+// chance: the move and score of the search's result become those of the line.
+void PlayLimitedChoice(Move& bestMove, int& bestScore);
 // Writes the root's FEN to the log.
 void LogSearchRoot();
 // Whether the root has the move; for the words of a finished game, whether

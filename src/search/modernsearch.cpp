@@ -380,11 +380,6 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
   return state.best;
 }
 
-bool InRootMoveFilter(Move move) {
-  return RootMoveFilterCount == 0 ||
-         std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, move) != RootMoveFilter + RootMoveFilterCount;
-}
-
 // Keeps the best move first and the others in their order.
 void MoveToFront(ScoredMove* entry) {
   const ScoredMove best = *entry;
@@ -405,7 +400,7 @@ int GenerateModernRootMoves() {
     MakeMove(move, root);
     const bool legal = !KingLeftInCheck(move, SideToMove ^ 1);
     UnmakeMove(move, root);
-    if (legal && InRootMoveFilter(move)) *kept++ = *entry;
+    if (legal && RootSearchesMove(move)) *kept++ = *entry;
   }
   root->listEnd = kept;
   SaveSnapshot(root);
@@ -420,6 +415,7 @@ int ModernRootSearch(int depth, int alpha, int beta) {
   int number = 0;
   for (ScoredMove* entry = RootMoves; entry < root->listEnd; ++entry) {
     const Move move = entry->move;
+    if (RootSkipCount > 0 && !RootSearchesMove(move)) continue;
     ++number;
     CountNode();
     MakeMove(move, root);
@@ -457,6 +453,6 @@ int ModernRootSearch(int depth, int alpha, int beta) {
     }
   }
   // A root limited to some moves found no result of the position itself.
-  if (RootMoveFilterCount == 0) StoreResult(RootMoves[0].move, best, depth, bound, 0);
+  if (!RootLimited()) StoreResult(RootMoves[0].move, best, depth, bound, 0);
   return best;
 }

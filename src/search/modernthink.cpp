@@ -11,6 +11,7 @@
 #include "search/iterations.h"
 #include "search/modern.h"
 #include "search/nodelimits.h"
+#include "search/pvlines.h"
 #include "search/searchcontrol.h"
 #include "search/timemanager.h"
 
@@ -51,6 +52,12 @@ int AspirationSearch(int depth, int previous) {
     }
     delta += delta;
   }
+}
+
+// A further best line is searched with a full window: its score is exact.
+int SearchPvLine() {
+  FailState = 0;
+  return ModernRootSearch(IterationDepth, -ScoreInfinite, ScoreInfinite);
 }
 
 // Whether the search has thought enough once an iteration is over: past its
@@ -114,6 +121,7 @@ Move ModernThink() {
   }
   ThreadNodeLimit = NodeLimit == NoNodeLimit ? NoNodeLimit : std::max<std::uint64_t>(1, NodeLimit / SearchThreads());
   StartHelpers();
+  const int lines = PvLinesFor(rootMoves);
   Move bestMove = RootMoves[0].move;
   int bestScore = 0;
   int lastDepth = 0;
@@ -124,9 +132,10 @@ Move ModernThink() {
     const int v = AspirationSearch(IterationDepth, bestScore);
     if (StopRequested()) break;
     lastDepth = IterationDepth;
-    bestMove = RootMoves[0].move;
-    bestScore = v;
     const bool mate = MateWithinReach(v);
+    if (lines > 1) SearchFurtherPvLines(lines, v, SearchPvLine);
+    bestMove = RootMoves[0].move;
+    bestScore = lines > 1 ? RootMoves[0].score : v;
     ReportIteration(v, IterationDepth >= FirstQuietReport || mate);
     if (mate) {
       LogLine("--- MATE: %d", v);
@@ -135,12 +144,15 @@ Move ModernThink() {
     if (time.Enough(bestMove, v)) break;
   }
   StopHelpers();
+  // A search for several lines keeps its own: the lines it reported are
+  // those of its move.
   const HelperResult helper = DeepestHelperResult();
-  if (helper.depth > lastDepth && FitsRoot(helper.move)) {
+  if (lines == 1 && helper.depth > lastDepth && FitsRoot(helper.move)) {
     bestMove = helper.move;
     bestScore = helper.score;
     lastDepth = helper.depth;
   }
+  PlayLimitedChoice(bestMove, bestScore);
   EndSearchReport(lastDepth, bestScore);
   RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
   return bestMove;
@@ -157,8 +169,8 @@ void ModernHelperThink() {
     if (StopRequested()) break;
     RecordHelperIteration(IterationDepth, RootMoves[0].move, score);
     // A helper that has searched as deep as the search may go ends it: the
-    // main search takes its result.
-    if (IterationDepth >= depthLimit) HelpersStop = 1;
+    // main search takes its result, unless it looks for several lines.
+    if (IterationDepth >= depthLimit && PvLinesWanted == 1) HelpersStop = 1;
     if (MateWithinReach(score) || IterationDepth >= depthLimit) break;
   }
 }

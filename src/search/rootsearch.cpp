@@ -20,7 +20,8 @@ namespace {
 constexpr int RootHashCutLimit = 8000;
 
 bool InRootMoveFilter(Move move) {
-  return std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, move) != RootMoveFilter + RootMoveFilterCount;
+  return RootMoveFilterCount == 0 ||
+         std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, move) != RootMoveFilter + RootMoveFilterCount;
 }
 
 ScoredMove* KeepFilteredMoves(ScoredMove* end) {
@@ -38,7 +39,7 @@ void GenerateRootMoves(PlyRecord* root) {
 
 // A filtered root must not take the table's word for the whole position.
 bool RootCutFromTable(PlyRecord* root, int& alpha, int& beta) {
-  if (RootMoveFilterCount > 0) {
+  if (RootLimited()) {
     root->hashMove = 0;
     return false;
   }
@@ -81,7 +82,7 @@ int ScoreRootMove(Move move, int alpha, int beta, int bound, int& legalMoves) {
 // A root limited to some moves found the best of those, which is no result
 // of the position: the table keeps only what an unlimited root found.
 void StoreRootResult(Move move, int score, int bound) {
-  if (RootMoveFilterCount == 0) StoreHash(move, score, IterationDepth, bound);
+  if (!RootLimited()) StoreHash(move, score, IterationDepth, bound);
 }
 
 int RootCutoff(ScoredMove* bestEntry, Move move, int v) {
@@ -106,6 +107,10 @@ int RootWithoutMoves() {
 
 }  // namespace
 
+bool RootSearchesMove(Move move) {
+  return InRootMoveFilter(move) && std::find(RootSkipMoves, RootSkipMoves + RootSkipCount, move) == RootSkipMoves + RootSkipCount;
+}
+
 int RootSearch(int alpha, int beta) {
   PlyRecord* root = SearchStack;
   if (RootCutFromTable(root, alpha, beta)) return root->hashScore;
@@ -119,6 +124,7 @@ int RootSearch(int alpha, int beta) {
   for (; root->nextMove < root->listEnd; ++root->nextMove) {
     SelectNextMove(root);
     Move move = root->nextMove->move;
+    if (RootSkipCount > 0 && !RootSearchesMove(move)) continue;
     // A mate or stalemate word written into the list by an earlier
     // iteration is a result, not a move.
     int v = MoveKindOf(move) == Special ? ScoreIllegal : ScoreRootMove(move, alpha, beta, bound, legalMoves);

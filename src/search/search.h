@@ -13,6 +13,12 @@ extern char PvText[];
 inline constexpr int MaxRootMoveFilter = 256;
 extern Move RootMoveFilter[MaxRootMoveFilter];
 extern int RootMoveFilterCount;
+// Whether the root searches the move: one of the moves it is limited to, and
+// not the first move of a better line already found (RootSkipMoves).
+bool RootSearchesMove(Move move);
+// Whether the root searches fewer moves than the position has: its result is
+// then no result of the position, for the table or from it.
+inline bool RootLimited() { return RootMoveFilterCount > 0 || RootSkipCount > 0; }
 // A root that is drawn on the board (repetition, fifty moves, bare kings)
 // ends the search at once with the draw's word, unless this is set: then it is
 // searched for a move all the same, for an interface that ends games itself.
@@ -36,3 +42,6 @@ void BuildPvText(char* text, int n);
 // The same from the root, whose first move is the root search's own when it is
 // limited to some moves.
 void BuildRootPvText(char* text, int n);
+// The principal variation that begins with the root move first: first, then
+// what the table holds after it.
+void BuildPvTextFrom(Move first, char* text, int n);

@@ -26,6 +26,7 @@ struct IterationReport {
   int hashFull;  // per mille; negative: not reported
   const char* pv;
   int bound = 0;  // 0: the score is exact; 1: a lower bound; -1: an upper bound
+  int line = 1;   // among several best lines, this one's rank (from 1)
 };
 
 struct SearchReporter {

@@ -18,6 +18,8 @@
 #include "search/searchreport.h"
 #include "search/iterations.h"
 #include "search/modern.h"
+#include "search/pvlines.h"
+#include "search/strength.h"
 #include "search/window.h"
 
 char PvText[2048];
@@ -127,13 +129,19 @@ void LogRootDiagnostics(Move bestMove, const SearchWindow& window, int v) {
 
 // The move of the thread that finished the deepest iteration is played; where
 // depths tie, the main search's.
+// A search for several lines keeps its own: the lines it reported are those
+// of its move.
 void AdoptDeeperHelperResult(Move& bestMove, int& bestScore) {
+  if (PvLinesKept() > 1) return;
   const HelperResult helper = DeepestHelperResult();
   if (helper.depth <= LastFinishedDepth || !FitsRoot(helper.move)) return;
   bestMove = helper.move;
   bestScore = helper.score;
   LastFinishedDepth = helper.depth;
 }
+
+// A further best line is searched with a full window: its score is exact.
+int SearchPvLine() { return RootSearch(FullWindow.alpha, FullWindow.beta); }
 
 // Every search of the root, the main one and each helper's, starts with its
 // counters at zero at iteration 2, and takes what the table knows of the root.
@@ -180,9 +188,17 @@ void ReportIteration(int v, bool logged) {
   BuildPv(IterationDepth);
   if (logged) LogLine("-E: %d:\t%d\t%s", IterationDepth, v, PvText);
   if (!Reporter) return;
+  if (PvLinesKept() > 1) {
+    ReportPvLines();
+    return;
+  }
+  ReportPvLine(1, v, PvMoves);
+}
+
+void ReportPvLine(int line, int v, const char* pv) {
   const int selDepth = SelDepth > IterationDepth ? SelDepth : IterationDepth;
   Reporter->iteration(
-      IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, PvMoves});
+      IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, pv, 0, line});
 }
 
 void ReportBound(int v, int bound) {
@@ -195,6 +211,7 @@ void ReportBound(int v, int bound) {
 
 void BeginSearchReport() {
   ThinkStartMs = ClockTicks();
+  ForgetPvLines();
   if (Reporter) Reporter->started();
 }
 
@@ -208,9 +225,7 @@ int CountLegalRootMoves() {
   ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](PvCheckList, *root);
   int count = 0;
   for (ScoredMove* entry = PvCheckList; entry < end; ++entry) {
-    if (RootMoveFilterCount > 0 &&
-        std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, entry->move) == RootMoveFilter + RootMoveFilterCount)
-      continue;
+    if (!RootSearchesMove(entry->move)) continue;
     SaveSnapshot(root);
     MakeMove(entry->move, root);
     count += !KingLeftInCheck(entry->move, SideToMove ^ 1);
@@ -254,8 +269,15 @@ std::uint32_t SearchElapsedMs() { return ClockTicks() - ThinkStartMs; }
 // The table's root entry speaks for the whole position; a root limited to
 // some moves begins its line with the best of its own.
 void BuildRootPvText(char* text, int n) {
-  const Move first = RootMoves[0].move;
-  if (RootMoveFilterCount == 0 || n <= 0 || first == 0 || MoveKindOf(first) == Special) {
+  if (!RootLimited()) {
+    BuildPvText(text, n);
+    return;
+  }
+  BuildPvTextFrom(RootMoves[0].move, text, n);
+}
+
+void BuildPvTextFrom(Move first, char* text, int n) {
+  if (n <= 0 || first == 0 || MoveKindOf(first) == Special) {
     BuildPvText(text, n);
     return;
   }
@@ -317,7 +339,9 @@ Move Think() {
   LastFinishedDepth = IterationDepth - 1;
   LogSearchRoot();
   FindCheckers(SearchStack[0]);
-  NoteRootMoveCount(CountLegalRootMoves());
+  const int rootMoves = CountLegalRootMoves();
+  NoteRootMoveCount(rootMoves);
+  const int lines = PvLinesFor(rootMoves);
   ThreadNodeLimit = NodeLimit == NoNodeLimit ? NoNodeLimit : std::max<std::uint64_t>(1, NodeLimit / SearchThreads());
   StartHelpers();
   int depthLimit = DepthLimit();
@@ -336,6 +360,7 @@ Move Think() {
       break;
     }
     bool mate = MateWithinReach(v);
+    if (lines > 1) SearchFurtherPvLines(lines, v, SearchPvLine);
     ReportIteration(v, IterationDepth >= FirstQuietReport || mate);
     bestMove = RootMoves[0].move;
     bestScore = RootMoves[0].score;
@@ -349,6 +374,7 @@ Move Think() {
   StopHelpers();
   AdoptDeeperHelperResult(bestMove, bestScore);
   LogRootDiagnostics(bestMove, window, v);
+  PlayLimitedChoice(bestMove, bestScore);
   EndSearchReport(LastFinishedDepth, bestScore);
   RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
   return bestMove;
@@ -370,12 +396,22 @@ void HelperThink() {
     if (StopRequested()) break;
     RecordHelperIteration(IterationDepth, RootMoves[0].move, RootMoves[0].score);
     // A helper that has searched as deep as the search may go ends it: the
-    // main search takes its result.
-    if (IterationDepth >= depthLimit) HelpersStop = 1;
+    // main search takes its result, unless it looks for several lines.
+    if (IterationDepth >= depthLimit && PvLinesWanted == 1) HelpersStop = 1;
     if (RootMoves[0].move == MoveStalemate || MateWithinReach(v) || IterationDepth >= depthLimit) break;
     window = NextIterationWindow(v);
     IterationDepth = NextHelperDepth(IterationDepth + 1, depthLimit);
   }
+}
+
+// A search of limited strength plays one of its lines by chance, weighed by
+// how far each falls short of the best.
+void PlayLimitedChoice(Move& bestMove, int& bestScore) {
+  if (!PlayingStrength.on || PvLinesKept() < 2) return;
+  const ScoredMove choice = ChooseLimitedMove(PlayingStrength.elo, HashKey ^ (std::uint64_t(ClockTicks()) << 32));
+  if (choice.move == 0) return;
+  bestMove = choice.move;
+  bestScore = choice.score;
 }
 
 Move ThinkInStyle() { return ActiveSearchStyle == SearchStyle::Modern ? ModernThink() : Think(); }

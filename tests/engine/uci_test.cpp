@@ -301,7 +301,7 @@ TEST_F(Uci, AspirationFailuresAreReportedAsBounds) {
     EXPECT_FALSE(lower && upper) << line;
     if (!lower && !upper) continue;
     ++bounds;
-    EXPECT_TRUE(MatchesWholeLine(line, "info depth [0-9]+ seldepth [0-9]+ score cp -?[0-9]+ (lower|upper)bound nodes .*"))
+    EXPECT_TRUE(MatchesWholeLine(line, "info depth [0-9]+ seldepth [0-9]+ multipv 1 score cp -?[0-9]+ (lower|upper)bound nodes .*"))
         << line;
   }
   EXPECT_GT(bounds, 0);

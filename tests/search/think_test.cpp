@@ -74,11 +74,14 @@ TEST(ThinkingLine, ExactFormat) {
 TEST(ThinkingLine, UciInfoLine) {
   char line[512];
   FormatUciInfo(line, sizeof line, IterationReport{9, 17, -42, 250000, 500, -1, "e2e4 e7e5"});
-  EXPECT_STREQ(line, "info depth 9 seldepth 17 score cp -42 nodes 250000 nps 500000 time 500 pv e2e4 e7e5\n");
+  EXPECT_STREQ(line, "info depth 9 seldepth 17 multipv 1 score cp -42 nodes 250000 nps 500000 time 500 pv e2e4 e7e5\n");
   FormatUciInfo(line, sizeof line, IterationReport{3, 5, 8097, 70, 0, 12, "h5f7"});
-  EXPECT_STREQ(line, "info depth 3 seldepth 5 score mate 2 nodes 70 nps 70000 hashfull 12 time 0 pv h5f7\n");
+  EXPECT_STREQ(line, "info depth 3 seldepth 5 multipv 1 score mate 2 nodes 70 nps 70000 hashfull 12 time 0 pv h5f7\n");
   FormatUciInfo(line, sizeof line, IterationReport{2, 2, -8098, 7, 1, -1, ""});
-  EXPECT_STREQ(line, "info depth 2 seldepth 2 score mate -1 nodes 7 nps 7000 time 1\n");
+  EXPECT_STREQ(line, "info depth 2 seldepth 2 multipv 1 score mate -1 nodes 7 nps 7000 time 1\n");
+  // Among several lines, each says its rank.
+  FormatUciInfo(line, sizeof line, IterationReport{6, 9, 15, 900, 3, -1, "g1f3", 0, 3});
+  EXPECT_STREQ(line, "info depth 6 seldepth 9 multipv 3 score cp 15 nodes 900 nps 300000 time 3 pv g1f3\n");
 }
 
 TEST(ThinkingLine, PrincipalVariationKeepsOnlyMoves) {

@@ -1,0 +1,31 @@
+// A strength a person can beat. The limited engine looks less far (a node
+// budget that grows with the rating) and weighs a few plausible moves, the
+// best lines of its search, choosing among them by chance: the further a move
+// falls short of the best, the less often it is played, and the higher the
+// rating, the less it forgives. Its mistakes are the moves a weaker player
+// would consider, never a piece thrown away at random.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "search/search.h"
+
+inline constexpr int LimitedEloLowest = 1400;
+inline constexpr int LimitedEloHighest = 2200;
+inline constexpr int LimitedEloDefault = 1800;
+
+struct StrengthLimit {
+  bool on = false;
+  int elo = LimitedEloDefault;
+};
+// The strength of the searches; set only while no search runs.
+extern StrengthLimit PlayingStrength;
+
+// The lines a limited search weighs.
+inline constexpr int LimitedLines = 4;
+// The nodes a search at this rating may spend on a move.
+std::uint64_t LimitedNodes(int elo, SearchStyle style);
+// The limited search's choice among the lines of its last iteration (the
+// first line's move when it has one line only); seed makes the chance.
+ScoredMove ChooseLimitedMove(int elo, std::uint64_t seed);

@@ -1,0 +1,89 @@
+#!/bin/sh
+# Plays Velkor against another engine under the real xboard, headless, and
+# prints Velkor's score with its Elo difference and 95 % interval, and how
+# every game ended. Velkor plays with its book; the colours alternate.
+#   sh tools/gauntlet.sh VELKOR BOOK OPPONENT GAMES TC MPS [OUTDIR]
+# OPPONENT is an xboard engine's command (phalanx, hoichess, ...), or
+# "uci:COMMAND" for a UCI engine, which xboard runs through polyglot (toga2,
+# glaurung). TC is xboard's base time (minutes, or minutes:seconds), MPS the
+# moves per session. VELKOR_OPTIONS sets Velkor's options, comma-separated
+# without blanks (for example "Search=Modern"); VELKOR_CORES its threads (xboard's -smpCores, 1 unless
+# given). Every game must end on the board or by adjudication: a game lost
+# on time, by an illegal move or by a crash is counted and shown.
+set -eu
+velkor=$(realpath "$1")
+book=$(realpath "$2")
+opponent=$3
+games=$4
+tc=$5
+mps=$6
+out=${7:-$(mktemp -d /tmp/velkor-gauntlet-XXXXXX)}
+PATH=$PATH:/usr/games
+mkdir -p "$out/velkor" "$out/opponent"
+cp "$book" "$out/velkor/Velkor.book"
+pgn=$out/games.pgn
+rm -f "$pgn"
+# Velkor's options go with each game's first words, after "new".
+velkor_init='new\nrandom\n'
+for option in $(echo "${VELKOR_OPTIONS:-}" | tr ',' ' '); do velkor_init="${velkor_init}option $option\n"; done
+second_protocol=
+case $opponent in
+  uci:*) opponent=${opponent#uci:}; second_protocol=-sUCI ;;
+esac
+
+# The match runs without pondering; the opponent keeps its own book. A game
+# that both engines score beyond 10 pawns for 6 moves is adjudicated, as
+# rating lists do.
+(cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
+  -fcp "$velkor" -fd "$out/velkor" -firstInitString "$velkor_init" \
+  -scp "$opponent" -sd "$out/opponent" $second_protocol \
+  -mg "$games" -tc "$tc" -mps "$mps" -smpCores "${VELKOR_CORES:-1}" -defaultHashSize 64 \
+  -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 -adjudicateLossThreshold -1000 \
+  -sgf "$pgn" -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false) \
+  >"$out/xboard.out" 2>&1 &
+xboard=$!
+limit=$(( games * 400 ))
+waited=0
+while ! grep -q "final score" "$out/xboard.out" 2>/dev/null; do
+  if ! kill -0 "$xboard" 2>/dev/null || [ "$waited" -ge "$limit" ]; then break; fi
+  sleep 2
+  waited=$((waited + 2))
+done
+pkill -TERM -P "$xboard" 2>/dev/null || true
+kill "$xboard" 2>/dev/null || true
+sleep 1
+pkill -f "xboard -noGUI.*$out" 2>/dev/null || true
+
+python3 - "$pgn" "$("$velkor" --version)" <<'EOF'
+import math, re, sys
+pgn, name = sys.argv[1], sys.argv[2]
+text = open(pgn, encoding="latin-1").read()
+games = re.split(r"\n(?=\[Event )", text.strip())
+wins = losses = draws = 0
+bad = []
+for game in games:
+    white = re.search(r'\[White "([^"]*)"', game).group(1)
+    result = re.search(r'\[Result "([^"]*)"', game).group(1)
+    comments = re.findall(r"\{([^}]*)\}", game)
+    ending = comments[-1] if comments else ""
+    if result == "1/2-1/2":
+        draws += 1
+    elif (result == "1-0") == (white == name):
+        wins += 1
+    elif result in ("1-0", "0-1"):
+        losses += 1
+    if result == "*" or re.search(r"time|forfeit|illegal|false|disconnect|crash|exit|abort|invalid|error", ending, re.I):
+        bad.append((white, result, ending))
+n = wins + losses + draws
+score = (wins + draws / 2) / n if n else 0
+def elo(p):
+    p = min(max(p, 1e-6), 1 - 1e-6)
+    return -400 * math.log10(1 / p - 1)
+var = ((wins * (1 - score) ** 2 + losses * score ** 2 + draws * (0.5 - score) ** 2) / n) if n else 0
+margin = 1.96 * math.sqrt(var / n) if n else 0
+print("games %d: +%d -%d =%d, score %.1f %%, Elo %+.0f [%+.0f, %+.0f]" %
+      (n, wins, losses, draws, 100 * score, elo(score), elo(score - margin), elo(score + margin)))
+print("badly ended: %d" % len(bad))
+for white, result, ending in bad:
+    print("  %s (white %s): %s" % (result, white, ending))
+EOF
