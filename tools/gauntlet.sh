@@ -41,18 +41,9 @@ esac
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 -adjudicateLossThreshold -1000 \
   -sgf "$pgn" -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false) \
   >"$out/xboard.out" 2>&1 &
-xboard=$!
-limit=$(( games * 400 ))
-waited=0
-while ! grep -q "final score" "$out/xboard.out" 2>/dev/null; do
-  if ! kill -0 "$xboard" 2>/dev/null || [ "$waited" -ge "$limit" ]; then break; fi
-  sleep 2
-  waited=$((waited + 2))
-done
-pkill -TERM -P "$xboard" 2>/dev/null || true
-kill "$xboard" 2>/dev/null || true
-sleep 1
-pkill -f "xboard -noGUI.*$out" 2>/dev/null || true
+xboard_pid=$!
+. "$(dirname "$0")/xboard_wait.sh"
+await_match "$out" "$xboard_pid" $(( games * 400 ))
 
 python3 - "$pgn" "$("$velkor" --version)" <<'EOF'
 import math, re, sys

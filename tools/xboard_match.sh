@@ -50,18 +50,9 @@ opponent_init='new\nrandom\nsd 5\n'
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
   -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false -debug ${VELKOR_XBOARD_ARGS:-}) \
   >"$out/xboard.out" 2>&1 &
-xboard=$!
-limit=$(( games * 300 ))
-waited=0
-while ! grep -q "final score" "$out/xboard.out" 2>/dev/null; do
-  if ! kill -0 "$xboard" 2>/dev/null || [ "$waited" -ge "$limit" ]; then break; fi
-  sleep 1
-  waited=$((waited + 1))
-done
-pkill -TERM -P "$xboard" 2>/dev/null || true
-kill "$xboard" 2>/dev/null || true
-sleep 1
-pkill -f "xboard -noGUI.*$out" 2>/dev/null || true
+xboard_pid=$!
+. "$(dirname "$0")/xboard_wait.sh"
+await_match "$out" "$xboard_pid" $(( games * 300 ))
 cat "$out/xboard.out"
 
 if [ ! -s "$pgn" ]; then

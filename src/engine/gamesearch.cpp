@@ -17,11 +17,6 @@ SearchStyle RequestedStyle = SearchStyle::Classic;
 int RequestedPvLines = 1;
 StrengthLimit RequestedStrength;
 
-bool SearchRunning() {
-  const int state = EngineState.load();
-  return state == Thinking || state == Pondering || state == Analyzing;
-}
-
 void ApplyRequestedStyle() {
   if (RequestedStyle == ActiveSearchStyle) return;
   ActiveSearchStyle = RequestedStyle;

@@ -22,11 +22,6 @@ int WantedTableBits = DefaultHashTableBits;
 long long WantedMemory = 0;  // the whole engine's memory, 0 until it is given
 void (*ShortfallNotice)(const char* wanted, const char* got) = nullptr;
 
-bool SearchRunning() {
-  const int state = EngineState.load();
-  return state == Thinking || state == Pondering || state == Analyzing;
-}
-
 // The largest table that fits in the given number of bytes (at least the
 // smallest table there is).
 int TableBitsFor(long long bytes) {

@@ -33,7 +33,7 @@ struct GoLimits {
 };
 
 // The search under way, as the main thread keeps it.
-bool SearchRunning = false;
+bool GoUnanswered = false;
 bool AnswerHeld = false;  // "go ponder" and "go infinite" answer only after "ponderhit" or "stop"
 bool Timed = false;       // a clock or a move time limits the search
 bool ExtraTimeGiven = false;
@@ -174,7 +174,7 @@ void Answer(Move move, int score) {
 
 void AnswerSearch() {
   StopSearch();
-  SearchRunning = false;
+  GoUnanswered = false;
   AnswerHeld = false;
   const ScoredMove result = LastSearchResult();
   Answer(result.move, result.score);
@@ -206,10 +206,10 @@ bool PlayFromBook(const GoLimits& limits) {
 
 }  // namespace
 
-bool UciSearchRunning() { return SearchRunning; }
+bool UciSearchRunning() { return GoUnanswered; }
 
 void ResetUciSearch() {
-  SearchRunning = false;
+  GoUnanswered = false;
   AnswerHeld = false;
   BookMovePlayed = false;
 }
@@ -226,16 +226,16 @@ void UciGo(char* arguments) {
   AnswerHeld = go.ponder || go.infinite;
   EngineState = go.ponder ? Pondering : Thinking;
   StartSearch(limits);
-  SearchRunning = true;
+  GoUnanswered = true;
   if (!go.ponder) StartClock(false);
 }
 
 void UciStop() {
-  if (SearchRunning) AnswerSearch();
+  if (GoUnanswered) AnswerSearch();
 }
 
 void UciPonderHit() {
-  if (!SearchRunning || EngineState != Pondering) return;
+  if (!GoUnanswered || EngineState != Pondering) return;
   PonderHit();
   EngineState = Thinking;
   AnswerHeld = false;
@@ -243,7 +243,7 @@ void UciPonderHit() {
 }
 
 void UciServeSearch() {
-  while (SearchRunning) {
+  while (GoUnanswered) {
     DrainSearchEndNotices();
     const bool ended = WaitForSearchEnd(0);
     if (ended && !AnswerHeld) {

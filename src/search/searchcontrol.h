@@ -42,3 +42,8 @@ std::uint32_t ClockTicks();  // milliseconds since program start
 
 inline bool SearchIsPondering() { return EngineState.load(std::memory_order_relaxed) == Pondering; }
 inline bool SearchIsAnalysis() { return EngineState.load(std::memory_order_relaxed) == Analyzing; }
+// A search of the game is under way: thinking, pondering or analysing.
+inline bool SearchRunning() {
+  const int state = EngineState.load();
+  return state == Thinking || state == Pondering || state == Analyzing;
+}

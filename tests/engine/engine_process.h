@@ -255,11 +255,12 @@ inline std::string XboardHandshakeOutput() {
          "feature done=1\n";
 }
 
-// Handshake as xboard does it, with the words it sends that the engine ignores.
-inline bool Handshake(EngineProcess& engine) {
+// Handshake as xboard does it, with the words it sends that the engine
+// ignores; the feature lines go to features.
+inline bool Handshake(EngineProcess& engine, std::vector<std::string>* features = nullptr) {
   Send(engine, "xboard");
   Send(engine, "protover 2");
-  if (WaitForLine(engine, {"feature done=1"}, 60000).empty()) return false;
+  if (WaitForLine(engine, {"feature done=1"}, 60000, features).empty()) return false;
   Send(engine, "accepted setboard");
   Send(engine, "accepted done");
   return true;

@@ -148,9 +148,12 @@ TEST_F(MultiPv, BadValuesAreRefusedAndChangeNothing) {
   EXPECT_EQ(lines.rbegin()->second.size(), 2u);
 }
 
-// The first moves of the thinking lines of an analysis, by depth, until
-// depths depths have begun.
-std::map<int, std::vector<std::string>> AnalysisLines(EngineProcess& engine, size_t depths) {
+// Analyses the position the engine has, and returns the first moves of the
+// thinking lines by depth, once depths depths have begun; then ends the
+// session.
+std::map<int, std::vector<std::string>> AnalyseAndQuit(EngineProcess& engine, size_t depths) {
+  Send(engine, "post");
+  Send(engine, "analyze");
   std::map<int, std::vector<std::string>> byDepth;
   std::string line;
   const long long until = NowMs() + 60000;
@@ -162,6 +165,9 @@ std::map<int, std::vector<std::string>> AnalysisLines(EngineProcess& engine, siz
     std::string first;
     if (words >> depth >> score >> time >> nodes >> first) byDepth[depth].push_back(first);
   }
+  Send(engine, "exit");
+  Send(engine, "quit");
+  EXPECT_EQ(WaitForExit(engine, 30000), 0);
   return byDepth;
 }
 
@@ -189,10 +195,8 @@ TEST(MultiPvXboard, AnalysisShowsTheLinesPerDepth) {
     SCOPED_TRACE(search);
     EngineProcess engine;
     ASSERT_TRUE(StartEngineProcess(engine));
-    Send(engine, "xboard");
-    Send(engine, "protover 2");
     std::vector<std::string> features;
-    ASSERT_FALSE(WaitForLine(engine, {"feature done=1"}, 60000, &features).empty());
+    ASSERT_TRUE(Handshake(engine, &features));
     EXPECT_NE(std::find(features.begin(), features.end(), "feature option=\"MultiPV -spin 1 1 64\""),
               features.end());
     Send(engine, std::string("option Search=") + search);
@@ -202,13 +206,7 @@ TEST(MultiPvXboard, AnalysisShowsTheLinesPerDepth) {
     Send(engine, "new");
     Send(engine, "force");
     Send(engine, std::string("setboard ") + MiddlegameFen);
-    Send(engine, "post");
-    Send(engine, "analyze");
-    const auto byDepth = AnalysisLines(engine, 4);
-    Send(engine, "exit");
-    Send(engine, "quit");
-    EXPECT_EQ(WaitForExit(engine, 30000), 0);
-    ExpectLinesPerDepth(byDepth, 3, false);
+    ExpectLinesPerDepth(AnalyseAndQuit(engine, 4), 3, false);
   }
 }
 
@@ -226,18 +224,10 @@ TEST(MultiPvXboard, ThroughPolyglotTheLinesReachXboard) {
     ini.close();
     EngineProcess engine;
     ASSERT_TRUE(StartEngineProcess(engine, dir, polyglot));
-    Send(engine, "xboard");
-    Send(engine, "protover 2");
-    ASSERT_FALSE(WaitForLine(engine, {"feature done=1"}, 60000).empty());
+    ASSERT_TRUE(Handshake(engine));
     Send(engine, "new");
     Send(engine, "force");
-    Send(engine, "post");
-    Send(engine, "analyze");
-    const auto byDepth = AnalysisLines(engine, 5);
-    Send(engine, "exit");
-    Send(engine, "quit");
-    EXPECT_EQ(WaitForExit(engine, 30000), 0);
-    ExpectLinesPerDepth(byDepth, 3, true);
+    ExpectLinesPerDepth(AnalyseAndQuit(engine, 5), 3, true);
   }
 }
 

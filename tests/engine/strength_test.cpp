@@ -101,10 +101,8 @@ TEST_F(Strength, BadValuesAreRefusedAndChangeNothing) {
 TEST(StrengthXboard, OptionsUnderPlainNames) {
   EngineProcess engine;
   ASSERT_TRUE(StartEngineProcess(engine));
-  Send(engine, "xboard");
-  Send(engine, "protover 2");
   std::vector<std::string> features;
-  ASSERT_FALSE(WaitForLine(engine, {"feature done=1"}, 60000, &features).empty());
+  ASSERT_TRUE(Handshake(engine, &features));
   EXPECT_NE(std::find(features.begin(), features.end(), "feature option=\"Limit strength -check 0\""), features.end());
   EXPECT_NE(std::find(features.begin(), features.end(), "feature option=\"Strength in Elo -spin 1800 1400 2200\""),
             features.end());
