@@ -17,9 +17,12 @@ SearchStyle RequestedStyle = SearchStyle::Classic;
 int RequestedPvLines = 1;
 StrengthLimit RequestedStrength;
 
+// A limited strength plays the search its scale was measured on.
+SearchStyle StyleToPlay() { return RequestedStrength.on ? SearchStyle::Modern : RequestedStyle; }
+
 void ApplyRequestedStyle() {
-  if (RequestedStyle == ActiveSearchStyle) return;
-  ActiveSearchStyle = RequestedStyle;
+  if (StyleToPlay() == ActiveSearchStyle) return;
+  ActiveSearchStyle = StyleToPlay();
   ClearPending = true;
 }
 
@@ -34,7 +37,7 @@ void ApplyStrengthLimit() {
   PlayingStrength = RequestedStrength;
   if (!PlayingStrength.on) return;
   PvLinesWanted = std::max(PvLinesWanted, LimitedLines);
-  NodeLimit = std::min<std::uint64_t>(NodeLimit, LimitedNodes(PlayingStrength.elo, ActiveSearchStyle));
+  NodeLimit = std::min<std::uint64_t>(NodeLimit, LimitedNodes(PlayingStrength.elo));
 }
 
 }  // namespace
@@ -50,7 +53,12 @@ void RequestSearchStyle(SearchStyle style) {
 
 void RequestPvLines(int lines) { RequestedPvLines = std::clamp(lines, 1, MaxPvLines); }
 
-void RequestStrengthLimit(bool on) { RequestedStrength.on = on; }
+void RequestStrengthLimit(bool on) {
+  RequestedStrength.on = on;
+  if (SearchRunning()) return;
+  ApplyRequestedStyle();
+  ApplyPendingClear();
+}
 
 void RequestLimitedElo(int elo) { RequestedStrength.elo = std::clamp(elo, LimitedEloLowest, LimitedEloHighest); }
 
@@ -61,7 +69,7 @@ void ClearSearchResultsWhenIdle() {
 
 MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook) {
   const bool searching = SearchRunning();
-  const SearchStyle style = searching ? ActiveSearchStyle : RequestedStyle;
+  const SearchStyle style = searching ? ActiveSearchStyle : StyleToPlay();
   if (style == SearchStyle::Modern) return PlanModernMoveTime(limits, side);
   return PlanMoveTime(limits, side, firstOutOfBook);
 }

@@ -10,9 +10,6 @@ StrengthLimit PlayingStrength;
 
 namespace {
 
-// Classic walks a wider tree than Modern for the same look ahead.
-constexpr double ClassicNodesPerModernNode = 3.0;
-
 // Position of the rating within the range, 0 at the lowest, 1 at the highest.
 double RatingShare(int elo) {
   const int clamped = std::clamp(elo, LimitedEloLowest, LimitedEloHighest);
@@ -29,12 +26,10 @@ std::uint64_t Mix(std::uint64_t x) {
 
 }  // namespace
 
-// The budget doubles about every 95 points: from a few hundred nodes, a
-// glance of two or three plies, to the tens of thousands of a club expert.
-std::uint64_t LimitedNodes(int elo, SearchStyle style) {
-  const double modern = 250.0 * std::pow(2.0, RatingShare(elo) * 8.4);
-  const double nodes = style == SearchStyle::Classic ? modern * ClassicNodesPerModernNode : modern;
-  return static_cast<std::uint64_t>(nodes);
+// The budget doubles every 100 points: from a thousand nodes at the lowest
+// rating, a glance of a few plies, to a quarter of a million at the highest.
+std::uint64_t LimitedNodes(int elo) {
+  return static_cast<std::uint64_t>(1000.0 * std::pow(2.0, RatingShare(elo) * 8.0));
 }
 
 // A line is weighed by how far its score falls short of the best: its chance

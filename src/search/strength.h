@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/search.h"
 
 inline constexpr int LimitedEloLowest = 1400;
 inline constexpr int LimitedEloHighest = 2200;
@@ -24,8 +23,10 @@ extern StrengthLimit PlayingStrength;
 
 // The lines a limited search weighs.
 inline constexpr int LimitedLines = 4;
-// The nodes a search at this rating may spend on a move.
-std::uint64_t LimitedNodes(int elo, SearchStyle style);
+// The nodes a search at this rating may spend on a move. The limit is
+// measured on the Modern search, which a limited strength always plays: it
+// reaches the highest ratings, and one scale serves whatever Search says.
+std::uint64_t LimitedNodes(int elo);
 // The limited search's choice among the lines of its last iteration (the
 // first line's move when it has one line only); seed makes the chance.
 ScoredMove ChooseLimitedMove(int elo, std::uint64_t seed);
