@@ -8,8 +8,9 @@
 # glaurung). TC is xboard's base time (minutes, or minutes:seconds), MPS the
 # moves per session. VELKOR_OPTIONS sets Velkor's options, comma-separated
 # without blanks (for example "Search=Modern"); VELKOR_CORES its threads (xboard's -smpCores, 1 unless
-# given). Every game must end on the board or by adjudication: a game lost
-# on time, by an illegal move or by a crash is counted and shown.
+# given). Every game should end on the board or by adjudication: the games
+# Velkor lost on time, by an illegal move or by a crash are counted and shown,
+# and apart from them those the opponent lost so.
 set -eu
 velkor=$(realpath "$1")
 book=$(realpath "$2")
@@ -51,7 +52,8 @@ pgn, name = sys.argv[1], sys.argv[2]
 text = open(pgn, encoding="latin-1").read()
 games = re.split(r"\n(?=\[Event )", text.strip())
 wins = losses = draws = 0
-bad = []
+bad = []     # Velkor's games lost by a fault: on time, an illegal move, a crash
+theirs = []  # the opponent's
 for game in games:
     white = re.search(r'\[White "([^"]*)"', game).group(1)
     result = re.search(r'\[Result "([^"]*)"', game).group(1)
@@ -63,8 +65,12 @@ for game in games:
         wins += 1
     elif result in ("1-0", "0-1"):
         losses += 1
-    if result == "*" or re.search(r"time|forfeit|illegal|false|disconnect|crash|exit|abort|invalid|error", ending, re.I):
+    lost = result == ("0-1" if white == name else "1-0")
+    faulty = re.search(r"time|forfeit|illegal|false|disconnect|crash|exit|abort|invalid|error", ending, re.I)
+    if result == "*" or (faulty and lost):
         bad.append((white, result, ending))
+    elif faulty:
+        theirs.append((white, result, ending))
 n = wins + losses + draws
 score = (wins + draws / 2) / n if n else 0
 def elo(p):
@@ -74,7 +80,10 @@ var = ((wins * (1 - score) ** 2 + losses * score ** 2 + draws * (0.5 - score) **
 margin = 1.96 * math.sqrt(var / n) if n else 0
 print("games %d: +%d -%d =%d, score %.1f %%, Elo %+.0f [%+.0f, %+.0f]" %
       (n, wins, losses, draws, 100 * score, elo(score), elo(score - margin), elo(score + margin)))
-print("badly ended: %d" % len(bad))
+print("lost by a fault of Velkor's: %d" % len(bad))
 for white, result, ending in bad:
+    print("  %s (white %s): %s" % (result, white, ending))
+print("won by a fault of the opponent's: %d" % len(theirs))
+for white, result, ending in theirs:
     print("  %s (white %s): %s" % (result, white, ending))
 EOF
