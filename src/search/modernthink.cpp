@@ -135,7 +135,7 @@ Move ModernThink() {
     const bool mate = MateWithinReach(v);
     if (lines > 1) SearchFurtherPvLines(lines, v, SearchPvLine);
     bestMove = RootMoves[0].move;
-    bestScore = lines > 1 ? RootMoves[0].score : v;
+    bestScore = v;
     ReportIteration(v, IterationDepth >= FirstQuietReport || mate);
     if (mate) {
       LogLine("--- MATE: %d", v);
