@@ -32,13 +32,14 @@ case $opponent in
   uci:*) opponent=${opponent#uci:}; second_protocol=-sUCI ;;
 esac
 
-# The match runs without pondering; the opponent keeps its own book. A game
-# that both engines score beyond 10 pawns for 6 moves is adjudicated, as
-# rating lists do.
+# Neither engine ponders: xboard's own default lets both ponder, which on a
+# machine with no core to spare starves whichever engine is on move. The
+# opponent keeps its own book. A game that both engines score beyond 10 pawns
+# for 6 moves is adjudicated, as rating lists do.
 (cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
   -fcp "$velkor" -fd "$out/velkor" -firstInitString "$velkor_init" \
   -scp "$opponent" -sd "$out/opponent" $second_protocol \
-  -mg "$games" -tc "$tc" -mps "$mps" -smpCores "${VELKOR_CORES:-1}" -defaultHashSize 64 \
+  -mg "$games" -tc "$tc" -mps "$mps" -smpCores "${VELKOR_CORES:-1}" -defaultHashSize 64 -xponder \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 -adjudicateLossThreshold -1000 \
   -sgf "$pgn" -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false) \
   >"$out/xboard.out" 2>&1 &
