@@ -71,6 +71,18 @@ void ShutDownEngine() {
 // made resident in the main thread's idle time instead.
 void WarmUpWhileIdle() { SetIdleWork(WarmUpHashTableSlice); }
 
+// An interface asks whether the engine is ready just before it starts a
+// clock. A first search that met the table's pages still unresident would
+// fault them in itself, a large page at each new probe: on a machine whose
+// memory has not been touched since it started, that costs tenths of a
+// second of the mover's clock. A search already running keeps the main
+// thread free to answer it, so then the answer does not wait.
+void GetReadyToSearch() {
+  if (SearchRunning()) return;
+  while (WarmUpHashTableSlice()) {
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Options.
 

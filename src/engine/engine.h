@@ -45,6 +45,9 @@ void StartUpEngine(const EngineListener& listener);
 void ShutDownEngine();
 // Lets the main thread's idle time make the table's pages resident.
 void WarmUpWhileIdle();
+// Before an interface's "are you ready?" is answered: the table's pages are
+// made resident now, unless a search runs.
+void GetReadyToSearch();
 
 // ---------------------------------------------------------------------------
 // Options. Cores and memory take effect at once while no search runs, and

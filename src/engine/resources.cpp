@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/log.h"
+#include "engine/commandinput.h"
 #include "search/hashtable.h"
 #include "search/searchcontrol.h"
 #include "search/searchthreads.h"
@@ -97,6 +98,7 @@ bool ApplyResourceRequests() {
   if (WantedTableBits == HashTableBits) return false;
   const int wanted = WantedTableBits;
   WantedTableBits = ResizeHashTable(wanted);
+  SetIdleWork(WarmUpHashTableSlice);
   ReportTableSize(wanted, WantedTableBits);
   return true;
 }

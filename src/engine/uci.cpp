@@ -110,7 +110,10 @@ void CommandUci(char*) {
   PrintIdentity();
   PrintLine("uciok\n");
 }
-void CommandIsready(char*) { PrintLine("readyok\n"); }
+void CommandIsready(char*) {
+  GetReadyToSearch();
+  PrintLine("readyok\n");
+}
 void CommandNewGame(char*) {
   UciStop();
   UciNewGame();

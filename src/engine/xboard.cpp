@@ -403,6 +403,7 @@ void CommandPing() {
   char argument[PingArgumentSize];
   ReadPingArgument(argument);
   if (EngineState != Thinking) {
+    GetReadyToSearch();
     PrintLine("pong %s\n", argument);
     return;
   }

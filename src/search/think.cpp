@@ -201,8 +201,11 @@ void ReportPvLine(int line, int v, const char* pv) {
       IterationReport{IterationDepth, selDepth, v, TotalNodes(), SearchElapsedMs(), -1, pv, 0, line});
 }
 
+// A root without a legal move fails its windows too, but a bound says nothing
+// there: the interface hears only the final score, mate or draw.
 void ReportBound(int v, int bound) {
   if (!Reporter || !Reporter->everyIteration || HelperIndex >= 0 || StopRequested()) return;
+  if (Progress.moveCount.load(std::memory_order_relaxed) == 0) return;
   BuildPv(IterationDepth);
   const int selDepth = SelDepth > IterationDepth ? SelDepth : IterationDepth;
   Reporter->iteration(

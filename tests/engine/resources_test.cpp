@@ -8,6 +8,7 @@
 
 #include "engine/engine_board.h"
 #include "engine/engine_process.h"
+#include "engine/uci_session.h"
 
 namespace {
 
@@ -76,10 +77,8 @@ TEST_F(Resources, MemorySizesTheTableAndResidentMemoryFollows) {
     EXPECT_EQ(TableLine(), c.table);
     EXPECT_NE(SearchAMove(), "");
     if (!Sanitized) {
-      // Left idle, the engine makes the rest of its table resident.
-      long long resident = ResidentMegabytes(engine);
-      for (long long deadline = NowMs() + 20000; resident < c.lowestMb && NowMs() < deadline; usleep(100000))
-        resident = ResidentMegabytes(engine);
+      // The ping that read the table's size was answered once it was resident.
+      const long long resident = ResidentMegabytes(engine);
       EXPECT_GE(resident, c.lowestMb);
       EXPECT_LE(resident, c.highestMb);
     }
@@ -107,6 +106,29 @@ TEST_F(Resources, MemoryDuringASearchTakesEffectBeforeTheNext) {
   EXPECT_EQ(TableLine(), "");
   EXPECT_NE(SearchAMove(), "");
   EXPECT_EQ(TableLine(), "-M: hash table 4.5 MB");
+}
+
+// An interface that asks whether the engine is ready before it starts the
+// clock gets its answer once the default 144 MB table is resident, so the
+// first search does not fault its pages in on the mover's time.
+TEST(TableResidence, ReadyokAndPongComeOnceTheTableIsResident) {
+  if (Sanitized) GTEST_SKIP() << "a sanitizer's shadow memory blurs the resident size";
+  {
+    EngineProcess engine;
+    ASSERT_TRUE(uci::Open(engine));
+    ASSERT_TRUE(uci::Ready(engine));
+    EXPECT_GE(ResidentMegabytes(engine), 144);
+    EXPECT_EQ(DiscardEngine(engine), 0);
+  }
+  {
+    EngineProcess engine;
+    ASSERT_TRUE(StartEngineProcess(engine));
+    ASSERT_TRUE(Handshake(engine));
+    Send(engine, "ping 1");
+    EXPECT_EQ(WaitForLine(engine, {"pong 1"}, 30000), "pong 1");
+    EXPECT_GE(ResidentMegabytes(engine), 144);
+    EXPECT_EQ(DiscardEngine(engine), 0);
+  }
 }
 
 TEST_F(Resources, ATableTheSystemCannotGiveFallsBackToOneItCan) {

@@ -160,7 +160,15 @@ TEST_F(Uci, PonderAndInfiniteAnswerOnlyWhenTold) {
 
 TEST_F(Uci, FinishedGamesAnswer0000AndDrawsOnTheBoardStillGetAMove) {
   Open();
-  EXPECT_EQ(Go({"position fen 7k/6Q1/6K1/8/8/8/8/8 b - -"}, "go depth 5"), "bestmove 0000");  // mated
+  // A mated root has no window to fail: its one line says mate 0, in either search.
+  for (const char* search : {"Classic", "Modern"}) {
+    std::vector<std::string> infos;
+    Send(engine, std::string("setoption name Search value ") + search);
+    EXPECT_EQ(Go({"position fen 7k/6Q1/6K1/8/8/8/8/8 b - -"}, "go depth 5", &infos), "bestmove 0000");
+    ASSERT_EQ(infos.size(), 1u) << search;
+    EXPECT_NE(infos[0].find(" score mate 0 nodes"), std::string::npos) << infos[0];
+  }
+  Send(engine, "setoption name Search value Classic");
   EXPECT_EQ(Go({"position fen 7k/5Q2/6K1/8/8/8/8/8 b - -"}, "go depth 5"), "bestmove 0000");  // stalemate
   const std::vector<std::string> repeat = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
   const std::string answer = Go({"position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8"}, "go depth 4");
