@@ -10,12 +10,6 @@ StrengthLimit PlayingStrength;
 
 namespace {
 
-// Position of the rating within the range, 0 at the lowest, 1 at the highest.
-double RatingShare(int elo) {
-  const int clamped = std::clamp(elo, LimitedEloLowest, LimitedEloHighest);
-  return double(clamped - LimitedEloLowest) / (LimitedEloHighest - LimitedEloLowest);
-}
-
 // Splitmix64: a good spread from any seed, with no state to share.
 std::uint64_t Mix(std::uint64_t x) {
   x += 0x9E3779B97F4A7C15ULL;
@@ -26,10 +20,16 @@ std::uint64_t Mix(std::uint64_t x) {
 
 }  // namespace
 
-// The budget doubles every 100 points: from a thousand nodes at the lowest
-// rating, a glance of a few plies, to a quarter of a million at the highest.
+// The budget is set by games against Stockfish limited to the same rating, at
+// 10 s + 0.1 s: two thousand nodes at 1400 (a glance of a few plies), four
+// hundred thousand at 1800, growing geometrically in between. Above 1800 it
+// doubles every 100 points, to 6.4 million at 2200: more than one thread
+// searches in a fast game, so the top of the range plays at full strength
+// there, and the ratings still differ at slower controls.
 std::uint64_t LimitedNodes(int elo) {
-  return static_cast<std::uint64_t>(1000.0 * std::pow(2.0, RatingShare(elo) * 8.0));
+  const int rating = std::clamp(elo, LimitedEloLowest, LimitedEloHighest);
+  if (rating <= NoiselessElo) return static_cast<std::uint64_t>(2000.0 * std::pow(200.0, double(rating - LimitedEloLowest) / (NoiselessElo - LimitedEloLowest)));
+  return static_cast<std::uint64_t>(400000.0 * std::pow(2.0, (rating - NoiselessElo) / 100.0));
 }
 
 // A line is weighed by how far its score falls short of the best: its chance
@@ -39,14 +39,16 @@ ScoredMove ChooseLimitedMove(int elo, std::uint64_t seed) {
   const int lines = PvLinesKept();
   if (lines < 1) return ScoredMove{0, 0};
   const int best = PvLineScore(0);
-  const double share = RatingShare(elo);
-  const double halving = 60.0 - 50.0 * share;  // 60 cp at the lowest rating, 10 at the highest
-  const double reach = 300.0 - 240.0 * share;   // 300 cp, 60
+  if (elo >= NoiselessElo || IsMateScore(best))
+    return ScoredMove{static_cast<std::int16_t>(std::clamp(best, -32000, 32000)), PvLineMove(0)};
+  const double forgiveness = double(NoiselessElo - std::max(elo, LimitedEloLowest)) / (NoiselessElo - LimitedEloLowest);
+  const double halving = 25.0 * forgiveness;  // 25 cp at 1400, nothing from 1800 up
+  const double reach = 120.0 * forgiveness;   // 120 cp
   double weights[MaxPvLines];
   double total = 0;
   for (int i = 0; i < lines; ++i) {
     const double behind = best - PvLineScore(i);
-    weights[i] = behind > reach || IsMateScore(best) ? (i == 0) : std::exp2(-behind / halving);
+    weights[i] = behind > reach ? (i == 0) : std::exp2(-behind / halving);
     total += weights[i];
   }
   double pick = double(Mix(seed) >> 11) / double(1ULL << 53) * total;

@@ -13,6 +13,8 @@
 inline constexpr int LimitedEloLowest = 1400;
 inline constexpr int LimitedEloHighest = 2200;
 inline constexpr int LimitedEloDefault = 1800;
+// From this rating up the limited engine plays its best line, only less deep.
+inline constexpr int NoiselessElo = 1800;
 
 struct StrengthLimit {
   bool on = false;
