@@ -4,6 +4,7 @@
 
 #include "board/makemove.h"
 #include "board/position.h"
+#include "eval/mobility.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/draw.h"
@@ -87,6 +88,9 @@ bool TableCutoff(const TableHit& hit, int depth, int alpha, int beta) {
 void StoreResult(Move move, int score, int depth, int bound, int ply) {
   StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
 }
+
+// Modern's evaluation: Classic's, with the pieces' mobility added.
+int ModernStaticScore() { return StaticScore(EvaluateAllButPawns() + MobilityScore()); }
 
 bool IsQuietMove(Move move) { return IsQuietOrCastling(move); }
 
@@ -192,19 +196,19 @@ int ModernQuiesce(int ply, int alpha, int beta) {
   PlyRecord* node = CurrentPly;
   NoteDepth(ply);
   PrefetchPawnEntry(PawnKey);
-  if (ply >= LastPly) return StaticScore();
+  if (ply >= LastPly) return ModernStaticScore();
   FindCheckers(*node);
   const bool inCheck = node->Checkers != 0;
   const TableHit hit = ProbeTable(ply);
   if (TableCutoff(hit, 0, alpha, beta)) return hit.score;
   int best = -Infinite;
   if (!inCheck) {
-    best = StaticScore();
+    best = ModernStaticScore();
     if (best >= beta) return best;
     alpha = std::max(alpha, best);
   }
   ScoredMove* start = ListStart(node);
-  if (!GenerateMoves(node, inCheck, GenerateCaptures)) return inCheck ? StaticScore() : best;
+  if (!GenerateMoves(node, inCheck, GenerateCaptures)) return inCheck ? ModernStaticScore() : best;
   KeyMoves(node, start, hit.move, 0);
   const Bitboard exposing = ExposingSquares(*node);
   Move bestMove = 0;
@@ -290,7 +294,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
 
   FindCheckers(*node);
   const bool inCheck = node->Checkers != 0;
-  const int staticEval = inCheck ? -Infinite : StaticScore();
+  const int staticEval = inCheck ? -Infinite : ModernStaticScore();
   ModernStack[ply].staticEval = staticEval;
   const bool improving = !inCheck && ply >= 2 && staticEval > ModernStack[ply - 2].staticEval;
 
@@ -404,7 +408,7 @@ int GenerateModernRootMoves() {
   }
   root->listEnd = kept;
   SaveSnapshot(root);
-  ModernStack[0] = ModernPly{0, StaticScore()};
+  ModernStack[0] = ModernPly{0, ModernStaticScore()};
   return static_cast<int>(kept - RootMoves);
 }
 
