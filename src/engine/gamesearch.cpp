@@ -36,7 +36,7 @@ void ApplyPendingClear() {
 void ApplyStrengthLimit() {
   PlayingStrength = RequestedStrength;
   if (!PlayingStrength.on) return;
-  PvLinesWanted = std::max(PvLinesWanted, LimitedLines);
+  PvLinesWanted = std::max(PvLinesWanted, LimitedLines(PlayingStrength.elo));
   NodeLimit = std::min<std::uint64_t>(NodeLimit, LimitedNodes(PlayingStrength.elo));
 }
 

@@ -35,6 +35,12 @@ std::uint64_t LimitedNodes(int elo) {
   return static_cast<std::uint64_t>(noiseless * std::pow(2.0, (rating - NoiselessElo) / 100.0));
 }
 
+int LimitedLines(int elo) {
+  constexpr int most = 4;
+  const int fewer = std::max(0, elo - NoiselessElo) / 100;
+  return std::max(1, most - fewer);
+}
+
 // A line is weighed by how far its score falls short of the best: its chance
 // halves every "halving" centipawns, and a line further behind than "reach"
 // is never played. A weak player misses more and sees less of the difference.

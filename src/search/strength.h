@@ -23,8 +23,10 @@ struct StrengthLimit {
 // The strength of the searches; set only while no search runs.
 extern StrengthLimit PlayingStrength;
 
-// The lines a limited search weighs.
-inline constexpr int LimitedLines = 4;
+// The lines a limited search weighs: four while it chooses among them by
+// chance, one fewer every 100 points above, down to one from 2100 up, where
+// the look of a single line goes further for the same nodes.
+int LimitedLines(int elo);
 // The nodes a search at this rating may spend on a move. The limit is
 // measured on the Modern search, which a limited strength always plays: it
 // reaches the highest ratings, and one scale serves whatever Search says.

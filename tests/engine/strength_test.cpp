@@ -53,7 +53,7 @@ class Strength : public ::testing::Test {
 // of them played; a queen left en prise is taken every time; the look stays
 // short. In both searches, on one thread and on two.
 TEST_F(Strength, AWeakPlayerVariesItsMovesButTakesAFreeQueenOnOneAndTwoThreads) {
-  const std::string quiet = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  const std::string quiet = "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5";
   const std::string freeQueen = "rnb1kbnr/pppp1ppp/8/4p3/4P3/2N2q2/PPPP1PPP/R1BQKB1R w KQkq - 0 4";
   for (const char* search : {"Classic", "Modern"})
     for (const char* threads : {"1", "2"}) {
@@ -95,6 +95,12 @@ TEST_F(Strength, BadValuesAreRefusedAndChangeNothing) {
   ASSERT_NE(uci::AwaitBestMove(engine, SearchTimeoutMs, &infos), "");
   ASSERT_FALSE(infos.empty());
   EXPECT_EQ(uci::InfoValue(infos.back(), "depth"), 5) << infos.back();
+  // The top of the scale chooses nothing by chance: it spends its nodes on
+  // the best line alone.
+  for (const std::string& line : infos) {
+    if (line.find(" pv ") == std::string::npos) continue;
+    EXPECT_EQ(uci::InfoValue(line, "multipv"), 1) << line;
+  }
 }
 
 // xboard: the options under plain names; a bad value is answered with an error.
