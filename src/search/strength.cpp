@@ -22,17 +22,18 @@ std::uint64_t Mix(std::uint64_t x) {
 
 // The budget is set by games against Stockfish limited to the same rating, at
 // 10 s + 0.1 s: two thousand nodes at 1400 (a glance of two or three plies),
-// 100,000 at 1800, growing geometrically in between. Above 1800 it doubles
-// every 100 points, to 1.6 million at 2200: more than one thread searches
-// for a move of a fast game, so the top of the range plays at full strength
-// there, and the ratings still differ at slower controls.
+// 50,000 at 1800 and 1.6 million at 2200, growing geometrically in between.
+// More than one thread searches for a move of a fast game at 2200, so the top
+// of the range plays at full strength there, and the ratings still differ at
+// slower controls.
 std::uint64_t LimitedNodes(int elo) {
-  constexpr double lowest = 2000, noiseless = 100000;
+  constexpr double lowest = 2000, noiseless = 50000, highest = 1600000;
   const int rating = std::clamp(elo, LimitedEloLowest, LimitedEloHighest);
-  if (rating <= NoiselessElo)
-    return static_cast<std::uint64_t>(
-        lowest * std::pow(noiseless / lowest, double(rating - LimitedEloLowest) / (NoiselessElo - LimitedEloLowest)));
-  return static_cast<std::uint64_t>(noiseless * std::pow(2.0, (rating - NoiselessElo) / 100.0));
+  const auto between = [rating](double from, double to, int fromElo, int toElo) {
+    return static_cast<std::uint64_t>(from * std::pow(to / from, double(rating - fromElo) / (toElo - fromElo)));
+  };
+  if (rating <= NoiselessElo) return between(lowest, noiseless, LimitedEloLowest, NoiselessElo);
+  return between(noiseless, highest, NoiselessElo, LimitedEloHighest);
 }
 
 int LimitedLines(int elo) {
