@@ -30,6 +30,7 @@ thread_local ScoredMove* FoundAhead[SearchStackSize];
 
 thread_local std::int16_t ModernHistory[2][4096];
 thread_local Move CounterMoves[2][4096];
+thread_local ContinuationTable ContinuationHistory[13][64];
 thread_local ModernPly ModernStack[SearchStackSize];
 thread_local int ModernKeys[MoveStackSize];
 

@@ -14,9 +14,10 @@ namespace {
 constexpr long long Megabyte = 1 << 20;
 
 // What the engine holds besides the table: its program and tables, and for
-// each search thread its pawn cache (4 MB), search stacks and thread stack.
+// each search thread its pawn cache (4 MB), continuation history (1.4 MB),
+// search stacks and thread stack.
 constexpr long long FixedMegabytes = 3;
-constexpr long long MegabytesPerThread = 5;
+constexpr long long MegabytesPerThread = 7;
 
 int WantedThreads = 1;
 int WantedTableBits = DefaultHashTableBits;

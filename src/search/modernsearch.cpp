@@ -5,6 +5,7 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/mobility.h"
+#include "eval/passedpawns.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/draw.h"
@@ -89,8 +90,11 @@ void StoreResult(Move move, int score, int depth, int bound, int ply) {
   StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
 }
 
-// Modern's evaluation: Classic's, with the pieces' mobility added.
-int ModernStaticScore() { return StaticScore(EvaluateAllButPawns() + MobilityScore()); }
+// Modern's evaluation: Classic's, with the pieces' activity (mobility, king
+// danger, pieces under pawn attack) and passed pawns in the ending added.
+int ModernStaticScore() {
+  return StaticScore(EvaluateAllButPawns() + PieceActivityScore() + PassedPawnEndingScore());
+}
 
 bool IsQuietMove(Move move) { return IsQuietOrCastling(move); }
 
@@ -103,13 +107,43 @@ bool IsPromotion(Move move) {
 // not lose material.
 bool IsGoodCapture(const ScoredMove& entry) { return entry.score >= ScoreGoodCaptureFloor; }
 
+// The continuation history that follows the move just made at a node.
+ContinuationTable* ContinuationAfter(Move move) {
+  const int to = MoveTo(move);
+  return &ContinuationHistory[Board[to]][to];
+}
+
+ContinuationTable* ContinuationAfterNull() { return &ContinuationHistory[Empty][0]; }
+
+// The continuation history of the move "back" plies before the node's.
+ContinuationTable* EarlierContinuation(int ply, int back) {
+  return ply >= back ? ModernStack[ply - back].continuation : ContinuationAfterNull();
+}
+
+// What the node's history knows of a quiet move: its own score by from-to,
+// and how it did after the opponent's last move and after the node's own
+// side's move before that.
+struct QuietHistory {
+  const std::int16_t* byFromTo;
+  ContinuationTable* afterOne;
+  ContinuationTable* afterTwo;
+  int Score(Move move, int piece) const {
+    const int to = MoveTo(move);
+    return byFromTo[move & 0xFFF] + (*afterOne)[piece][to] + (*afterTwo)[piece][to];
+  }
+};
+
+QuietHistory HistoryAt(int ply) {
+  return QuietHistory{ModernHistory[SideToMove], EarlierContinuation(ply, 1), EarlierContinuation(ply, 2)};
+}
+
 Move CounterMoveOf(int ply) {
   const Move previous = ModernStack[ply - 1].move;
   return previous && MoveKindOf(previous) != Special ? CounterMoves[SideToMove][previous & 0xFFF] : 0;
 }
 
-void KeyMoves(const PlyRecord* node, ScoredMove* start, Move hashMove, Move counter) {
-  const std::int16_t* history = ModernHistory[SideToMove];
+void KeyMoves(const PlyRecord* node, ScoredMove* start, Move hashMove, Move counter, int ply) {
+  const QuietHistory history = HistoryAt(ply);
   for (ScoredMove* entry = start; entry < node->listEnd; ++entry) {
     const Move move = entry->move;
     int& key = ModernKeys[entry - MoveStack];
@@ -124,7 +158,7 @@ void KeyMoves(const PlyRecord* node, ScoredMove* start, Move hashMove, Move coun
     else if (move == counter)
       key = KeyCounterMove;
     else if (IsQuietMove(move) || IsPromotion(move))
-      key = history[move & 0xFFF];
+      key = history.Score(move, Board[MoveFrom(move)]);
     else
       key = KeyBadCapture + entry->score;
   }
@@ -150,17 +184,24 @@ void AddHistory(std::int16_t& score, int bonus) {
 
 int HistoryBonus(int depth) { return std::min(2000, 300 * depth - 250); }
 
+void AddQuietHistory(int ply, Move move, int bonus) {
+  const int piece = Board[MoveFrom(move)];
+  const int to = MoveTo(move);
+  AddHistory(ModernHistory[SideToMove][move & 0xFFF], bonus);
+  AddHistory((*EarlierContinuation(ply, 1))[piece][to], bonus);
+  AddHistory((*EarlierContinuation(ply, 2))[piece][to], bonus);
+}
+
 // A quiet move that cut off is remembered as killer, counter move and in the
-// history; the quiet moves tried before it lose history.
+// histories; the quiet moves tried before it lose history.
 void RewardQuietCutoff(PlyRecord* node, Move move, int depth, int ply, const Move* triedQuiets, int triedCount) {
   UpdateKillers(node, move);
   const Move previous = ModernStack[ply - 1].move;
   if (previous && MoveKindOf(previous) != Special) CounterMoves[SideToMove][previous & 0xFFF] = move;
   const int bonus = HistoryBonus(depth);
-  std::int16_t* history = ModernHistory[SideToMove];
-  AddHistory(history[move & 0xFFF], bonus);
+  AddQuietHistory(ply, move, bonus);
   for (int i = 0; i < triedCount; ++i)
-    if (triedQuiets[i] != move) AddHistory(history[triedQuiets[i] & 0xFFF], -bonus);
+    if (triedQuiets[i] != move) AddQuietHistory(ply, triedQuiets[i], -bonus);
 }
 
 int ModernQuiesce(int ply, int alpha, int beta);
@@ -175,6 +216,7 @@ int TryNullMove(PlyRecord* node, int depth, int ply, int beta, int staticEval) {
   node->listEnd = ListStart(node);
   MakeNullMove(node);
   ModernStack[ply].move = MoveNull;
+  ModernStack[ply].continuation = ContinuationAfterNull();
   ++CurrentPly;
   const int v = -ModernSearch(depth - reduction - 1, ply + 1, -beta, -beta + 1, false);
   --CurrentPly;
@@ -209,7 +251,7 @@ int ModernQuiesce(int ply, int alpha, int beta) {
   }
   ScoredMove* start = ListStart(node);
   if (!GenerateMoves(node, inCheck, GenerateCaptures)) return inCheck ? ModernStaticScore() : best;
-  KeyMoves(node, start, hit.move, 0);
+  KeyMoves(node, start, hit.move, 0, ply);
   const Bitboard exposing = ExposingSquares(*node);
   Move bestMove = 0;
   int bound = BoundUpper;
@@ -226,6 +268,7 @@ int ModernQuiesce(int ply, int alpha, int beta) {
     if (!(mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1))) {
       anyLegal = true;
       ModernStack[ply].move = move;
+      ModernStack[ply].continuation = ContinuationAfter(move);
       v = -ModernQuiesce(ply + 1, -beta, -alpha);
     }
     --CurrentPly;
@@ -249,6 +292,34 @@ int ModernQuiesce(int ply, int alpha, int beta) {
   return best;
 }
 
+// The quiet move just made, as the histories of the node before it know it.
+int MadeQuietHistory(int ply, Move move) {
+  const int to = MoveTo(move);
+  const int piece = Board[to];
+  return ModernHistory[SideToMove ^ 1][move & 0xFFF] + (*EarlierContinuation(ply, 1))[piece][to] +
+         (*EarlierContinuation(ply, 2))[piece][to];
+}
+
+// A table move that held at nearly this depth, with a result that is no
+// upper bound, may be the only good move of the node (singular): if every
+// other move falls clearly short of its score, it is searched a ply deeper.
+bool SingularCandidate(const TableHit& hit, int depth, int ply, Move excluded) {
+  return depth >= 8 && ply > 0 && !excluded && hit.move && hit.depth >= depth - 3 && hit.bound != BoundUpper &&
+         std::abs(hit.score) < MateScoreFloor;
+}
+
+int SingularBeta(const TableHit& hit, int depth) { return hit.score - 2 * depth; }
+
+// The node searched at half the depth without its table move, against a
+// null window just below the table score.
+int SingularSearch(const TableHit& hit, int depth, int ply, bool cutNode) {
+  const int singularBeta = SingularBeta(hit, depth);
+  ModernStack[ply].excluded = hit.move;
+  const int v = ModernSearch((depth - 1) / 2, ply, singularBeta - 1, singularBeta, cutNode);
+  ModernStack[ply].excluded = 0;
+  return v;
+}
+
 struct MoveLoopState {
   int best = -Infinite;
   Move bestMove = 0;
@@ -262,8 +333,8 @@ struct MoveLoopState {
 // (late-move reduction), every move after the first with a null window, and
 // searched again in full only when it beats alpha.
 int SearchChild(int depth, int ply, int alpha, int beta, bool pvNode, bool cutNode, int reduction,
-                int moveNumber) {
-  const int newDepth = depth - 1;
+                int moveNumber, int extension) {
+  const int newDepth = depth - 1 + extension;
   CurrentPly->listEnd = nullptr;
   if (moveNumber == 1) return -ModernSearch(newDepth, ply + 1, -beta, -alpha, !pvNode && !cutNode);
   int v;
@@ -288,7 +359,10 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
   beta = std::min(beta, MateScore - ply - 1);
   if (alpha >= beta) return alpha;
 
-  const TableHit hit = ProbeTable(ply);
+  // A singular test searches the node again without its table move: the
+  // table's result is that of the move it leaves out.
+  const Move excluded = ModernStack[ply].excluded;
+  const TableHit hit = excluded ? TableHit{} : ProbeTable(ply);
   if (!pvNode && TableCutoff(hit, depth, alpha, beta) && RepetitionRisk(hit.move) == 0) return hit.score;
   if (hit.move) PrefetchBucket(ExpectedKey(hit.move), SideToMove ^ 1);
 
@@ -298,7 +372,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
   ModernStack[ply].staticEval = staticEval;
   const bool improving = !inCheck && ply >= 2 && staticEval > ModernStack[ply - 2].staticEval;
 
-  if (!pvNode && !inCheck) {
+  if (!pvNode && !inCheck && !excluded) {
     // Reverse futility: a position far above beta stays so after a quiet move.
     if (depth <= 8 && staticEval - 80 * (depth - improving) >= beta && std::abs(beta) < MateScoreFloor)
       return staticEval;
@@ -310,17 +384,28 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
   }
   // A node the table knows nothing of is searched a ply shallower: its move
   // ordering is a guess.
-  if (depth >= 4 && !hit.move) --depth;
+  if (depth >= 4 && !hit.move && !excluded) --depth;
   if (inCheck) ++depth;
+
+  bool singular = false;
+  if (SingularCandidate(hit, depth, ply, excluded)) {
+    const int v = SingularSearch(hit, depth, ply, cutNode);
+    if (StopRequested()) return 0;
+    const int singularBeta = SingularBeta(hit, depth);
+    if (v < singularBeta) singular = true;
+    // Another move beats beta as well: the node cuts off with either.
+    else if (singularBeta >= beta) return singularBeta;
+  }
 
   ScoredMove* start = ListStart(node);
   if (!GenerateMoves(node, inCheck, GenerateAll)) return ModernQuiesce(ply, alpha, beta);
-  KeyMoves(node, start, hit.move, CounterMoveOf(ply));
+  KeyMoves(node, start, hit.move, CounterMoveOf(ply), ply);
   const Bitboard exposing = ExposingSquares(*node);
   MoveLoopState state;
   for (node->nextMove = start; node->nextMove < node->listEnd; ++node->nextMove) {
     SelectBest(node->nextMove, node->listEnd);
     const Move move = node->nextMove->move;
+    if (move == excluded) continue;
     const bool quiet = IsQuietMove(move);
     const bool lateQuiet = quiet && move != node->killer1 && move != node->killer2;
     const bool mayPrune = !pvNode && !inCheck && state.legalMoves > 0 && state.best > -MateScoreFloor;
@@ -350,14 +435,17 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
     }
     ++state.legalMoves;
     ModernStack[ply].move = move;
+    ModernStack[ply].continuation = ContinuationAfter(move);
     int reduction = 0;
     if (depth >= 3 && state.legalMoves > 1 + pvNode && lateQuiet && !givesCheck && !inCheck) {
       reduction = Reduction(depth, state.legalMoves) - pvNode + !improving + cutNode -
-                  ModernHistory[SideToMove ^ 1][move & 0xFFF] / 8192;
+                  MadeQuietHistory(ply, move) / 16384;
       reduction = std::clamp(reduction, 0, depth - 2);
     }
+    const int extension = singular && move == hit.move;
     const int v = CheckDraw(1) ? 0
-                               : SearchChild(depth, ply, alpha, beta, pvNode, cutNode, reduction, state.legalMoves);
+                               : SearchChild(depth, ply, alpha, beta, pvNode, cutNode, reduction, state.legalMoves,
+                                             extension);
     --CurrentPly;
     UnmakeMove(move, node);
     if (StopRequested()) return 0;
@@ -367,7 +455,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
         state.bestMove = move;
         if (v >= beta) {
           if (quiet) RewardQuietCutoff(node, move, depth, ply, state.triedQuiets, state.quietsTried);
-          StoreResult(move, v, depth, BoundLower, ply);
+          if (!excluded) StoreResult(move, v, depth, BoundLower, ply);
           return v;
         }
         alpha = v;
@@ -377,10 +465,12 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
     if (quiet && state.quietsTried < 64) state.triedQuiets[state.quietsTried++] = move;
   }
   if (state.legalMoves == 0) {
-    // Pruning skips only moves after a legal one: none at all is mate or stalemate.
+    // Pruning skips only moves after a legal one: none at all is mate or
+    // stalemate, unless the singular test left the only move out.
+    if (excluded) return alpha;
     return inCheck ? ply - MateScore : 0;
   }
-  StoreResult(state.bestMove, state.best, depth, state.bound, ply);
+  if (!excluded) StoreResult(state.bestMove, state.best, depth, state.bound, ply);
   return state.best;
 }
 
@@ -408,7 +498,7 @@ int GenerateModernRootMoves() {
   }
   root->listEnd = kept;
   SaveSnapshot(root);
-  ModernStack[0] = ModernPly{0, ModernStaticScore()};
+  ModernStack[0] = ModernPly{0, ModernStaticScore(), ContinuationAfterNull(), 0};
   return static_cast<int>(kept - RootMoves);
 }
 
@@ -426,6 +516,7 @@ int ModernRootSearch(int depth, int alpha, int beta) {
     PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     ModernStack[0].move = move;
+    ModernStack[0].continuation = ContinuationAfter(move);
     CurrentPly->listEnd = nullptr;
     NoteRootMove(move, number);
     int v;

@@ -19,6 +19,7 @@ void ClearOwnSearchMemory() {
   for (PlyRecord& record : SearchStack) record.killer1 = record.killer2 = 0;
   std::memset(ModernHistory, 0, sizeof ModernHistory);
   std::memset(CounterMoves, 0, sizeof CounterMoves);
+  std::memset(ContinuationHistory, 0, sizeof ContinuationHistory);
 }
 
 }  // namespace
