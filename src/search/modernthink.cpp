@@ -24,8 +24,14 @@ constexpr int AspirationDelta = 20;
 
 int DepthLimit() { return static_cast<int>(std::min<std::uint32_t>(MaxDepth.load(), DeepestDepth)); }
 
-// A mate found within the depth searched is the shortest there is.
-bool MateWithinReach(int v) { return v <= IterationDepth - MateScore || v >= MateScore - IterationDepth; }
+// A mate found at a depth twice its length is taken as the shortest there is.
+// At its own length alone it may not be: the reductions and the pruning can
+// hide a shorter mate at the depth where a longer one shows, and a few more
+// iterations of a position this forcing cost little.
+bool MateWithinReach(int v) {
+  const int reach = IterationDepth / 2;
+  return v <= reach - MateScore || v >= MateScore - reach;
+}
 
 // The window opens on the side that failed, wider each time, until the score
 // falls inside it.

@@ -24,9 +24,10 @@ Move ThinkModern(int maxDepth) {
 // After a mate in 3 (five plies) is searched, the position two plies down the
 // line holds a mate in 3 plies from itself, not in 5 from the root: a search
 // that meets it at another ply reads the true distance.
+// The depth leaves room to spare: a pruned search may show a longer mate first.
 TEST(Modern, TheTableKeepsMatesRelativeToTheNode) {
   SetUpPosition("1k6/8/3K4/8/8/8/8/7R w - -");
-  EXPECT_EQ(MoveText(ThinkModern(12)), "d6c6");
+  EXPECT_EQ(MoveText(ThinkModern(20)), "d6c6");
   EXPECT_EQ(RootMoves[0].score, MateScore - 5);
   PlayGameMoves("d6c6 b8a7");
   const HashEntry* entry = FindHashEntry();
