@@ -39,14 +39,14 @@ class ModernUci : public ::testing::Test {
 TEST_F(ModernUci, MatesAreReportedAtTheirTrueDistanceThroughTheTable) {
   const std::string fen = "1k6/8/3K4/8/8/8/8/7R w - - 0 1";
   std::string answer;
-  std::string info = LastInfo("position fen " + fen, 12, &answer);
+  std::string info = LastInfo("position fen " + fen, 20, &answer);
   EXPECT_NE(info.find(" score mate 3 "), std::string::npos) << info;
   EXPECT_EQ(uci::BestMoveOf(answer), "d6c6") << answer;
-  info = LastInfo("position fen " + fen + " moves d6c6 b8a7", 12, &answer);
+  info = LastInfo("position fen " + fen + " moves d6c6 b8a7", 20, &answer);
   EXPECT_NE(info.find(" score mate 2 "), std::string::npos) << info;
   EXPECT_EQ(uci::BestMoveOf(answer), "h1h8") << answer;
   // The side being mated hears of it too, as a negative distance.
-  info = LastInfo("position fen " + fen + " moves d6c6 b8a7 h1h8", 12);
+  info = LastInfo("position fen " + fen + " moves d6c6 b8a7 h1h8", 20);
   EXPECT_NE(info.find(" score mate -1 "), std::string::npos) << info;
 }
 

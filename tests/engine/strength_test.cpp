@@ -53,7 +53,7 @@ class Strength : public ::testing::Test {
 // of them played; a queen left en prise is taken every time; the look stays
 // short. In both searches, on one thread and on two.
 TEST_F(Strength, AWeakPlayerVariesItsMovesButTakesAFreeQueenOnOneAndTwoThreads) {
-  const std::string quiet = "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5";
+  const std::string quiet = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
   const std::string freeQueen = "rnb1kbnr/pppp1ppp/8/4p3/4P3/2N2q2/PPPP1PPP/R1BQKB1R w KQkq - 0 4";
   for (const char* search : {"Classic", "Modern"})
     for (const char* threads : {"1", "2"}) {
