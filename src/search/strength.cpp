@@ -27,7 +27,7 @@ std::uint64_t Mix(std::uint64_t x) {
 // of the range plays at full strength there, and the ratings still differ at
 // slower controls.
 std::uint64_t LimitedNodes(int elo) {
-  constexpr double lowest = 600, noiseless = 7500, highest = 1600000;
+  constexpr double lowest = 2000, noiseless = 50000, highest = 1600000;
   const int rating = std::clamp(elo, LimitedEloLowest, LimitedEloHighest);
   const auto between = [rating](double from, double to, int fromElo, int toElo) {
     return static_cast<std::uint64_t>(from * std::pow(to / from, double(rating - fromElo) / (toElo - fromElo)));
