@@ -296,8 +296,9 @@ TEST_F(Uci, OptionsAreCheckedAndTakeEffect) {
 TEST_F(Uci, AspirationFailuresAreReportedAsBounds) {
   Open();
   std::vector<std::string> infos;
-  const std::string answer = Go({"setoption name Search value Modern", "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5"},
-                                "go depth 14", &infos);
+  // An open Sicilian: the score moves from one iteration to the next.
+  const std::string sicilian = "position startpos moves e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3";
+  const std::string answer = Go({"setoption name Search value Modern", sicilian}, "go depth 14", &infos);
   ASSERT_FALSE(answer.empty());
   int bounds = 0;
   std::string last;
