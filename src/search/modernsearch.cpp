@@ -120,21 +120,34 @@ ContinuationTable* EarlierContinuation(int ply, int back) {
   return ply >= back ? ModernStack[ply - back].continuation : ContinuationAfterNull();
 }
 
-// What the node's history knows of a quiet move: its own score by from-to,
-// and how it did after the opponent's last move and after the node's own
-// side's move before that.
+// History scores move toward the bonus's bound as they grow, so that recent
+// results keep counting.
+void AddHistory(std::int16_t& score, int bonus) {
+  const int value = score + bonus - score * std::abs(bonus) / HistoryLimit;
+  score = static_cast<std::int16_t>(std::clamp(value, -HistoryLimit, HistoryLimit));
+}
+
+// What a node's histories know of a quiet move of the side to move there: its
+// own score by from-to, and how it did after the opponent's last move and
+// after the side's own move before that.
 struct QuietHistory {
-  const std::int16_t* byFromTo;
+  std::int16_t* byFromTo;
   ContinuationTable* afterOne;
   ContinuationTable* afterTwo;
   int Score(Move move, int piece) const {
     const int to = MoveTo(move);
     return byFromTo[move & 0xFFF] + (*afterOne)[piece][to] + (*afterTwo)[piece][to];
   }
+  void Add(Move move, int piece, int bonus) const {
+    const int to = MoveTo(move);
+    AddHistory(byFromTo[move & 0xFFF], bonus);
+    AddHistory((*afterOne)[piece][to], bonus);
+    AddHistory((*afterTwo)[piece][to], bonus);
+  }
 };
 
-QuietHistory HistoryAt(int ply) {
-  return QuietHistory{ModernHistory[SideToMove], EarlierContinuation(ply, 1), EarlierContinuation(ply, 2)};
+QuietHistory HistoryAt(int ply, int side) {
+  return QuietHistory{ModernHistory[side], EarlierContinuation(ply, 1), EarlierContinuation(ply, 2)};
 }
 
 Move CounterMoveOf(int ply) {
@@ -143,7 +156,7 @@ Move CounterMoveOf(int ply) {
 }
 
 void KeyMoves(const PlyRecord* node, ScoredMove* start, Move hashMove, Move counter, int ply) {
-  const QuietHistory history = HistoryAt(ply);
+  const QuietHistory history = HistoryAt(ply, SideToMove);
   for (ScoredMove* entry = start; entry < node->listEnd; ++entry) {
     const Move move = entry->move;
     int& key = ModernKeys[entry - MoveStack];
@@ -175,22 +188,7 @@ void SelectBest(ScoredMove* next, ScoredMove* end) {
   std::swap(ModernKeys[best - MoveStack], ModernKeys[next - MoveStack]);
 }
 
-// History scores move toward the bonus's bound as they grow, so that recent
-// results keep counting.
-void AddHistory(std::int16_t& score, int bonus) {
-  const int value = score + bonus - score * std::abs(bonus) / HistoryLimit;
-  score = static_cast<std::int16_t>(std::clamp(value, -HistoryLimit, HistoryLimit));
-}
-
 int HistoryBonus(int depth) { return std::min(2000, 300 * depth - 250); }
-
-void AddQuietHistory(int ply, Move move, int bonus) {
-  const int piece = Board[MoveFrom(move)];
-  const int to = MoveTo(move);
-  AddHistory(ModernHistory[SideToMove][move & 0xFFF], bonus);
-  AddHistory((*EarlierContinuation(ply, 1))[piece][to], bonus);
-  AddHistory((*EarlierContinuation(ply, 2))[piece][to], bonus);
-}
 
 // A quiet move that cut off is remembered as killer, counter move and in the
 // histories; the quiet moves tried before it lose history.
@@ -199,9 +197,10 @@ void RewardQuietCutoff(PlyRecord* node, Move move, int depth, int ply, const Mov
   const Move previous = ModernStack[ply - 1].move;
   if (previous && MoveKindOf(previous) != Special) CounterMoves[SideToMove][previous & 0xFFF] = move;
   const int bonus = HistoryBonus(depth);
-  AddQuietHistory(ply, move, bonus);
+  const QuietHistory history = HistoryAt(ply, SideToMove);
+  history.Add(move, Board[MoveFrom(move)], bonus);
   for (int i = 0; i < triedCount; ++i)
-    if (triedQuiets[i] != move) AddQuietHistory(ply, triedQuiets[i], -bonus);
+    if (triedQuiets[i] != move) history.Add(triedQuiets[i], Board[MoveFrom(triedQuiets[i])], -bonus);
 }
 
 int ModernQuiesce(int ply, int alpha, int beta);
@@ -293,12 +292,7 @@ int ModernQuiesce(int ply, int alpha, int beta) {
 }
 
 // The quiet move just made, as the histories of the node before it know it.
-int MadeQuietHistory(int ply, Move move) {
-  const int to = MoveTo(move);
-  const int piece = Board[to];
-  return ModernHistory[SideToMove ^ 1][move & 0xFFF] + (*EarlierContinuation(ply, 1))[piece][to] +
-         (*EarlierContinuation(ply, 2))[piece][to];
-}
+int MadeQuietHistory(int ply, Move move) { return HistoryAt(ply, SideToMove ^ 1).Score(move, Board[MoveTo(move)]); }
 
 // A table move that held at nearly this depth, with a result that is no
 // upper bound, may be the only good move of the node (singular): if every
@@ -312,9 +306,8 @@ int SingularBeta(const TableHit& hit, int depth) { return hit.score - 2 * depth;
 
 // The node searched at half the depth without its table move, against a
 // null window just below the table score.
-int SingularSearch(const TableHit& hit, int depth, int ply, bool cutNode) {
-  const int singularBeta = SingularBeta(hit, depth);
-  ModernStack[ply].excluded = hit.move;
+int SingularSearch(Move tableMove, int singularBeta, int depth, int ply, bool cutNode) {
+  ModernStack[ply].excluded = tableMove;
   const int v = ModernSearch((depth - 1) / 2, ply, singularBeta - 1, singularBeta, cutNode);
   ModernStack[ply].excluded = 0;
   return v;
@@ -389,9 +382,9 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
 
   bool singular = false;
   if (SingularCandidate(hit, depth, ply, excluded)) {
-    const int v = SingularSearch(hit, depth, ply, cutNode);
-    if (StopRequested()) return 0;
     const int singularBeta = SingularBeta(hit, depth);
+    const int v = SingularSearch(hit.move, singularBeta, depth, ply, cutNode);
+    if (StopRequested()) return 0;
     if (v < singularBeta) singular = true;
     // Another move beats beta as well: the node cuts off with either.
     else if (singularBeta >= beta) return singularBeta;
