@@ -123,11 +123,13 @@ bool ParsePlayer(const std::string& text, Player& player) {
   return true;
 }
 
+// Each form sets the whole control: what it does not name (moves per
+// control, increment, a fixed move time) is none, whatever the default was.
 bool ParseTimeControl(const std::string& text, TimeControl& control) {
+  control = TimeControl{};
   if (text.size() > 3 && text.compare(text.size() - 3, 3, "/mv") == 0) {
     control.moveMs = static_cast<long long>(std::atof(text.c_str()) * 1000);
     control.baseMs = control.moveMs * 1000;  // the referee's clock only catches a stalled engine
-    control.moves = 0;
     return control.moveMs > 0;
   }
   const std::size_t slash = text.find('/');
@@ -448,6 +450,36 @@ bool Near(const char* what, double got, double expected, double tolerance) {
 //   pair Elo: [2, 10, 30, 15, 5] +30.9021 +- 39.7249,
 //             [10789, 19328, 33806, 19402, 10543] -0.7736 +- 1.2776
 //   bounds: alpha = beta = 0.05: -+2.944439; alpha 0.05, beta 0.1: -2.251292, +2.890372
+// A game with an increment is one control for the whole game: no moves to
+// go may reach the engines, or they would plan for a clock that never comes.
+bool TimeControlsSelfTest() {
+  struct Case {
+    const char* text;
+    const char* go;
+  };
+  const Case cases[] = {
+      {"10+0.1", "go wtime 10000 btime 10000 winc 100 binc 100"},
+      {"40/10", "go wtime 10000 btime 10000 winc 0 binc 0 movestogo 40"},
+      {"8", "go wtime 8000 btime 8000 winc 0 binc 0"},
+      {"0.5/mv", "go movetime 500"},
+  };
+  bool ok = true;
+  for (const Case& c : cases) {
+    TimeControl control;
+    control.moves = 40;  // a default the parsed control must not keep
+    ok &= ParseTimeControl(c.text, control);
+    Player white, black;
+    white.clockMs = black.clockMs = control.baseMs;
+    white.movesLeft = black.movesLeft = control.moves;
+    const std::string go = GoLine(white, black, true, control);
+    if (go != c.go) {
+      std::printf("time control %s: \"%s\", expected \"%s\"\n", c.text, go.c_str(), c.go);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 int SelfTest() {
   struct LlrCase {
     Pentanomial counts;
@@ -473,6 +505,7 @@ int SelfTest() {
   sprt.beta = 0.1;
   ok &= Near("lower bound, alpha 0.05 beta 0.1", sprt.Lower(), -2.251292, 1e-5);
   ok &= Near("upper bound, alpha 0.05 beta 0.1", sprt.Upper(), 2.890372, 1e-5);
+  ok &= TimeControlsSelfTest();
   std::printf("%s\n", ok ? "selftest passed" : "selftest FAILED");
   return ok ? 0 : 1;
 }
