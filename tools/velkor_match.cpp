@@ -437,19 +437,6 @@ bool Near(const char* what, double got, double expected, double tolerance) {
   return near;
 }
 
-// The expected numbers come from an independent Python script of the same
-// method (empty bins at 1e-3, the likeliest distributions found by bisection
-// of the same equation), which gives:
-//   counts                               elo0 elo1  LLR        mean/variance shortcut
-//   [10789, 19328, 33806, 19402, 10543]   -3    1    2.131068   2.131245 (fishtest's own example)
-//   [2, 10, 30, 15, 5]                     0    5    0.343110   0.353315
-//   [0, 2, 10, 5, 3]                       0    5    0.285489   0.335243
-//   [5, 15, 30, 10, 2]                     0    5   -0.398678  -0.415688
-//   [0, 0, 20, 0, 0]                       0    5   -0.283681 -16.572771
-//   [0, 0, 0, 0, 10]                     -50   50    2.878807 3813.780271
-//   pair Elo: [2, 10, 30, 15, 5] +30.9021 +- 39.7249,
-//             [10789, 19328, 33806, 19402, 10543] -0.7736 +- 1.2776
-//   bounds: alpha = beta = 0.05: -+2.944439; alpha 0.05, beta 0.1: -2.251292, +2.890372
 // A game with an increment is one control for the whole game: no moves to
 // go may reach the engines, or they would plan for a clock that never comes.
 bool TimeControlsSelfTest() {
@@ -480,6 +467,19 @@ bool TimeControlsSelfTest() {
   return ok;
 }
 
+// The expected numbers come from an independent Python script of the same
+// method (empty bins at 1e-3, the likeliest distributions found by bisection
+// of the same equation), which gives:
+//   counts                               elo0 elo1  LLR        mean/variance shortcut
+//   [10789, 19328, 33806, 19402, 10543]   -3    1    2.131068   2.131245 (fishtest's own example)
+//   [2, 10, 30, 15, 5]                     0    5    0.343110   0.353315
+//   [0, 2, 10, 5, 3]                       0    5    0.285489   0.335243
+//   [5, 15, 30, 10, 2]                     0    5   -0.398678  -0.415688
+//   [0, 0, 20, 0, 0]                       0    5   -0.283681 -16.572771
+//   [0, 0, 0, 0, 10]                     -50   50    2.878807 3813.780271
+//   pair Elo: [2, 10, 30, 15, 5] +30.9021 +- 39.7249,
+//             [10789, 19328, 33806, 19402, 10543] -0.7736 +- 1.2776
+//   bounds: alpha = beta = 0.05: -+2.944439; alpha 0.05, beta 0.1: -2.251292, +2.890372
 int SelfTest() {
   struct LlrCase {
     Pentanomial counts;
