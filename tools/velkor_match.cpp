@@ -246,6 +246,12 @@ std::string Adjudicate(Adjudication& adjudication, const std::vector<std::string
   return "";
 }
 
+// A game starts with the control's full clock and its moves to go.
+void StartClock(Player& player, const TimeControl& control) {
+  player.clockMs = control.baseMs;
+  player.movesLeft = control.moves;
+}
+
 // The result from White's point of view ("1-0", "0-1", "1/2-1/2") and why;
 // "" when the match was stopped first.
 std::string PlayGame(Player* players[2], const std::vector<std::string>& opening, const TimeControl& control,
@@ -255,8 +261,7 @@ std::string PlayGame(Player* players[2], const std::vector<std::string>& opening
   game.seen = {referee::RepetitionKey(game.position)};
   std::string moves;
   for (Player* player : {players[0], players[1]}) {
-    player->clockMs = control.baseMs;
-    player->movesLeft = control.moves;
+    StartClock(*player, control);
     Send(player->process, "ucinewgame");
   }
   plies = 0;
@@ -456,8 +461,8 @@ bool TimeControlsSelfTest() {
     control.moves = 40;  // a default the parsed control must not keep
     ok &= ParseTimeControl(c.text, control);
     Player white, black;
-    white.clockMs = black.clockMs = control.baseMs;
-    white.movesLeft = black.movesLeft = control.moves;
+    StartClock(white, control);
+    StartClock(black, control);
     const std::string go = GoLine(white, black, true, control);
     if (go != c.go) {
       std::printf("time control %s: \"%s\", expected \"%s\"\n", c.text, go.c_str(), c.go);
