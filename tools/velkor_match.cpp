@@ -8,7 +8,7 @@
 //
 //   velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]
 //                [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N]
-//                [--sprt ELO0 ELO1 [--alpha A] [--beta B]] ENGINE1 ENGINE2
+//                [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE] ENGINE1 ENGINE2
 //   velkor_match --selftest
 //
 // As rating lists do, a game is adjudicated once both engines agree on it, so
@@ -30,6 +30,13 @@
 // ln((1 - B) / A), accepting ELO1 (H1); A and B, the accepted chances of
 // either mistake, are 0.05 unless given. --games is then a maximum, 20000
 // unless given. --selftest checks these statistics against known numbers.
+//
+// --record FILE appends each game shown to FILE as one line: its coordinate
+// moves from the start position, the opening's included, then the result
+// ("1-0", "0-1", "1/2-1/2"), then for each move the mover's score of the
+// position it was played in, White's view, in centipawns (a mate as 100000),
+// "?" for the opening's moves and where the engine gave none: for replaying
+// games or learning from them.
 //
 // --concurrency N plays N pairs at once, each with engines of its own, so
 // that a machine with N cores can play N games of single-threaded engines.
@@ -253,13 +260,17 @@ void StartClock(Player& player, const TimeControl& control) {
 }
 
 // The result from White's point of view ("1-0", "0-1", "1/2-1/2") and why;
-// "" when the match was stopped first.
+// "" when the match was stopped first. moves gets the game's moves and
+// scores the mover's score of each (as --record writes them), each after a
+// space.
 std::string PlayGame(Player* players[2], const std::vector<std::string>& opening, const TimeControl& control,
-                     Adjudication adjudication, const std::atomic<bool>& stop, std::string& reason, int& plies) {
+                     Adjudication adjudication, const std::atomic<bool>& stop, std::string& reason, int& plies,
+                     std::string& moves, std::string& scores) {
   referee::Game game;
   reference::FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", game.position);
   game.seen = {referee::RepetitionKey(game.position)};
-  std::string moves;
+  moves.clear();
+  scores.clear();
   for (Player* player : {players[0], players[1]}) {
     StartClock(*player, control);
     Send(player->process, "ucinewgame");
@@ -269,6 +280,7 @@ std::string PlayGame(Player* players[2], const std::vector<std::string>& opening
     reference::Make(game.position, move);
     game.seen.push_back(referee::RepetitionKey(game.position));
     moves += " " + move;
+    scores += " ?";
     ++plies;
   }
   for (;;) {
@@ -306,6 +318,8 @@ std::string PlayGame(Player* players[2], const std::vector<std::string>& opening
     reference::Make(game.position, move);
     game.seen.push_back(referee::RepetitionKey(game.position));
     moves += " " + move;
+    int score = 0;
+    scores += WhiteScore(infos, whiteMoves, score) ? " " + std::to_string(score) : std::string(" ?");
     ++plies;
     CountSearch(mover, infos);
     const std::string adjudged = Adjudicate(adjudication, infos, whiteMoves, plies, reason);
@@ -523,6 +537,7 @@ struct Settings {
   Adjudication adjudication;
   int concurrency = 1;
   Sprt sprt;
+  std::FILE* record = nullptr;  // where each game's line goes, if anywhere
 };
 
 // What the match has counted. A pair is counted whole once it is over, so
@@ -588,17 +603,19 @@ class Match {
     for (int game = 2 * pair; game < std::min(2 * pair + 2, settings_.games); ++game) {
       const bool firstWhite = game % 2 == 0;
       Player* players[2] = {firstWhite ? &first : &second, firstWhite ? &second : &first};
-      std::string reason;
+      std::string reason, moves, scores;
       int length = 0;
       const bool opened = Open(first) && Open(second);
-      const std::string outcome =
-          opened ? PlayGame(players, opening, settings_.control, settings_.adjudication, stop_, reason, length) : "";
+      const std::string outcome = opened ? PlayGame(players, opening, settings_.control, settings_.adjudication,
+                                                    stop_, reason, length, moves, scores)
+                                         : "";
       for (Player* player : {&first, &second}) DiscardEngine(player->process);
       if (outcome.empty()) return false;
       const double whitePoints = outcome == "1-0" ? 1 : outcome == "0-1" ? 0 : 0.5;
       result.firstPoints.push_back(firstWhite ? whitePoints : 1 - whitePoints);
       ReportGame(Text("game %3d  %s - %s  %s  (%s, %d plies)", game + 1, players[0]->label.c_str(),
-                      players[1]->label.c_str(), outcome.c_str(), reason.c_str(), length));
+                      players[1]->label.c_str(), outcome.c_str(), reason.c_str(), length),
+                 (moves.empty() ? outcome : moves.substr(1) + " " + outcome) + scores);
     }
     result.searched[0] = first.searched;
     result.searched[1] = second.searched;
@@ -614,13 +631,17 @@ class Match {
     return false;
   }
 
-  // A game that ends after the test is decided is not counted, so not shown.
-  void ReportGame(const std::string& line) {
+  // A game that ends after the test is decided is not counted, so not shown
+  // nor recorded.
+  void ReportGame(const std::string& line, const std::string& record) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (tally_.verdict != 0) return;
     ++tally_.gamesShown;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    if (!settings_.record) return;
+    std::fprintf(settings_.record, "%s\n", record.c_str());
+    std::fflush(settings_.record);
   }
 
   void RecordPair(const PairResult& pair) {
@@ -700,7 +721,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]\n"
                "                    [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N]\n"
-               "                    [--sprt ELO0 ELO1 [--alpha A] [--beta B]]\n"
+               "                    [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE]\n"
                "                    ENGINE1[:Option=Value,...] ENGINE2[:...]\n"
                "       velkor_match --selftest\n");
   return 2;
@@ -736,6 +757,12 @@ int main(int argc, char** argv) {
       if (!ReadNumber(argv[++i], settings.sprt.alpha)) return Usage();
     } else if (arg == "--beta" && i + 1 < argc) {
       if (!ReadNumber(argv[++i], settings.sprt.beta)) return Usage();
+    } else if (arg == "--record" && i + 1 < argc) {
+      settings.record = std::fopen(argv[++i], "a");
+      if (!settings.record) {
+        std::fprintf(stderr, "cannot write %s\n", argv[i]);
+        return 1;
+      }
     } else if (arg == "--selftest") return SelfTest();
     else if (arg.rfind("--", 0) == 0) return Usage();
     else engines.push_back(arg);

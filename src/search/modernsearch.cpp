@@ -4,8 +4,7 @@
 
 #include "board/makemove.h"
 #include "board/position.h"
-#include "eval/mobility.h"
-#include "eval/passedpawns.h"
+#include "eval/moderneval.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/draw.h"
@@ -90,11 +89,7 @@ void StoreResult(Move move, int score, int depth, int bound, int ply) {
   StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
 }
 
-// Modern's evaluation: Classic's, with the pieces' activity (mobility, king
-// danger, pieces under pawn attack) and passed pawns in the ending added.
-int ModernStaticScore() {
-  return StaticScore(EvaluateAllButPawns() + PieceActivityScore() + PassedPawnEndingScore());
-}
+int ModernStaticScore() { return StaticScore(ModernAllButPawns()); }
 
 bool IsQuietMove(Move move) { return IsQuietOrCastling(move); }
 

@@ -1,11 +1,14 @@
-// The pieces' activity and the passed pawns of the ending: the colour-swapped
-// twin of a position (ranks flipped) scores the same for the other side, and
-// each term moves the way a player would expect.
+// The pieces' activity, the passed pawns of the ending and the corrections
+// learned from games: the colour-swapped twin of a position (ranks flipped)
+// scores the same for the other side, and each term moves the way a player
+// would expect.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "eval/learnedsquares.h"
 #include "eval/mobility.h"
+#include "eval/phase.h"
 #include "eval/passedpawns.h"
 #include "eval_test_util.h"
 
@@ -40,10 +43,60 @@ TEST(Activity, ColourSwappedTwinScoresTheSameForTheOtherSide) {
       "8/1P3k2/8/3p4/8/5K2/8/8 w - -",
       "4k3/2P5/8/p7/8/8/5n2/4K3 b - -",
   };
-  const Term terms[] = {MobilityScore, KingDangerScore, PawnThreatScore, PieceActivityScore, PassedPawnEndingScore};
+  const Term terms[] = {MobilityScore,         KingDangerScore, PawnThreatScore, PieceActivityScore,
+                        PassedPawnEndingScore, LearnedScore};
   for (Term term : terms)
     for (const char* fen : positions)
       EXPECT_EQ(ScoreOf(term, evaltest::ColourSwappedFen(fen, true)), -ScoreOf(term, fen)) << fen;
+}
+
+// The learned tables hold one side of the board: a position and its mirror
+// across the d/e line, and its twin turned through 180 degrees, agree.
+TEST(LearnedCorrections, TheBoardIsFoldedOntoOneSide) {
+  const char* positions[] = {
+      "r1bq1rk1/ppp2ppp/2n2n2/3pp3/1bPP4/2N1PN2/PP3PPP/R1BQKB1R w - - 0 1",
+      "2kr3r/ppp2ppp/2n5/8/3P4/2N2N2/PP3PPP/2KR3R b - -",
+      "8/1P3k2/8/3p4/8/5K2/8/8 w - -",
+  };
+  for (const char* fen : positions) {
+    const std::string turned = evaltest::ColourSwappedFen(fen, false);
+    EXPECT_EQ(ScoreOf(LearnedScore, turned), -ScoreOf(LearnedScore, fen)) << fen;
+    EXPECT_EQ(ScoreOf(LearnedScore, evaltest::ColourSwappedFen(turned, true)), ScoreOf(LearnedScore, fen)) << fen;
+  }
+  EXPECT_EQ(LearnedSquareOf(evaltest::Sq("a1"), White), 0);
+  EXPECT_EQ(LearnedSquareOf(evaltest::Sq("h8"), Black), 0);
+  EXPECT_EQ(LearnedSquareOf(evaltest::Sq("e4"), White), 3 * 4 + 3);
+  EXPECT_EQ(LearnedSquareOf(evaltest::Sq("d5"), Black), 3 * 4 + 3);
+}
+
+// The corrections of the pieces on the board, each from its own side,
+// blended by the pieces left, and the side to move's bonus.
+double LearnedFromBoard() {
+  double middlegame = SideToMove == White ? LearnedTempo[0] : -LearnedTempo[0];
+  double ending = SideToMove == White ? LearnedTempo[1] : -LearnedTempo[1];
+  for (int square = 0; square < 64; ++square) {
+    if (Board[square] == Empty) continue;
+    const int side = Board[square] & 1 ? White : Black;
+    const int kind = (Board[square] - 1) / 2;
+    const int sign = side == White ? 1 : -1;
+    middlegame += sign * LearnedMiddlegame[kind][LearnedSquareOf(square, side)];
+    ending += sign * LearnedEnding[kind][LearnedSquareOf(square, side)];
+  }
+  const double share = PiecePhase() / 24.0;
+  return share * middlegame + (1 - share) * ending;
+}
+
+TEST(LearnedCorrections, EachPieceCountsFromItsOwnSquare) {
+  const char* positions[] = {
+      "4k3/8/8/8/8/8/4P3/4K3 w - -",
+      "4k3/8/8/8/8/8/8/4K1N1 b - -",
+      "r1bq1rk1/ppp2ppp/2n2n2/3pp3/1bPP4/2N1PN2/PP3PPP/R1BQKB1R w - - 0 1",
+      "8/1P3k2/8/3p4/8/5K2/8/8 w - -",
+  };
+  for (const char* fen : positions) {
+    LoadFen(fen);
+    EXPECT_NEAR(LearnedScore(), LearnedFromBoard(), 1.0) << fen;
+  }
 }
 
 TEST(Activity, MoreUsefulSquaresScoreMore) {
