@@ -22,9 +22,12 @@ Move ThinkModern(int maxDepth) {
 }
 
 // After a mate in 3 (five plies) is searched, the position two plies down the
-// line holds a mate in 3 plies from itself, not in 5 from the root: a search
-// that meets it at another ply reads the true distance.
-// The depth leaves room to spare: a pruned search may show a longer mate first.
+// line holds its mate measured from itself, not from the root: a search that
+// meets it at another ply must read the true distance. The search stops once
+// the depth is twice the mate's length; the entry left at that position may
+// be a null window's lower bound, a mate through the entry's move that may be
+// a move longer than the shortest one there. A distance counted from the root
+// would be two plies longer still.
 TEST(Modern, TheTableKeepsMatesRelativeToTheNode) {
   SetUpPosition("1k6/8/3K4/8/8/8/8/7R w - -");
   EXPECT_EQ(MoveText(ThinkModern(20)), "d6c6");
@@ -32,8 +35,20 @@ TEST(Modern, TheTableKeepsMatesRelativeToTheNode) {
   PlayGameMoves("d6c6 b8a7");
   const HashEntry* entry = FindHashEntry();
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(EntryScore(*entry), MateScore - 3);
-  EXPECT_EQ(MoveText(EntryMove(*entry)), "h1h8");
+  const int pliesToMate = MateScore - EntryScore(*entry);
+  const Move tableMove = EntryMove(*entry);
+  if (EntryBound(*entry) == BoundExact) {
+    EXPECT_EQ(pliesToMate, 3);
+    return;
+  }
+  ASSERT_EQ(EntryBound(*entry), BoundLower);
+  SetUpPosition("8/k7/2K5/8/8/8/8/7R w - -");
+  PlayGameMoves(MoveText(tableMove).c_str());
+  ClearHashTable();
+  ThinkModern(20);
+  const int shortestThroughTableMove = 1 + (MateScore + RootMoves[0].score);
+  EXPECT_GE(pliesToMate, shortestThroughTableMove) << MoveText(tableMove);
+  EXPECT_LE(pliesToMate, shortestThroughTableMove + 2) << MoveText(tableMove);
 }
 
 TEST(Modern, MatedAndStalematedRootsReportTheirResult) {
