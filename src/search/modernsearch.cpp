@@ -201,6 +201,24 @@ void RewardQuietCutoff(PlyRecord* node, Move move, int depth, int ply, const Mov
 int ModernQuiesce(int ply, int alpha, int beta);
 int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode);
 
+// A table result that bounds the position on the side the static evaluation
+// errs is the better guess of the two for the pruning decisions.
+int RefinedEval(const TableHit& hit, int staticEval) {
+  if (hit.depth < 0 || std::abs(hit.score) >= MateScoreFloor) return staticEval;
+  if (hit.bound == BoundExact) return hit.score;
+  if (hit.bound == BoundLower) return std::max(hit.score, staticEval);
+  return std::min(hit.score, staticEval);
+}
+
+// A quiet move that puts a piece where an enemy pawn takes it for nothing
+// but the pawn.
+bool OfferedToPawn(Move move) {
+  const int piece = Board[MoveFrom(move)];
+  if (IsPawn(piece) || piece == WhiteKing || piece == BlackKing) return false;
+  const int to = MoveTo(move);
+  return SideToMove == White ? (WhitePawnAttacks[to] & BlackPawns) != 0 : (BlackPawnAttacks[to] & WhitePawns) != 0;
+}
+
 bool NullMoveAllowed() { return PieceMaterial[SideToMove] != 0; }
 
 // The side to move passes; if the opponent, given a free move, still cannot
@@ -359,13 +377,18 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
   const int staticEval = inCheck ? -Infinite : ModernStaticScore();
   ModernStack[ply].staticEval = staticEval;
   const bool improving = !inCheck && ply >= 2 && staticEval > ModernStack[ply - 2].staticEval;
+  const int eval = inCheck ? staticEval : RefinedEval(hit, staticEval);
 
   if (!pvNode && !inCheck && !excluded) {
     // Reverse futility: a position far above beta stays so after a quiet move.
-    if (depth <= 8 && staticEval - 80 * (depth - improving) >= beta && std::abs(beta) < MateScoreFloor)
-      return staticEval;
-    if (depth >= 3 && staticEval >= beta && ModernStack[ply - 1].move != MoveNull && NullMoveAllowed()) {
-      const int v = TryNullMove(node, depth, ply, beta, staticEval);
+    if (depth <= 8 && eval - 80 * (depth - improving) >= beta && std::abs(beta) < MateScoreFloor) return eval;
+    // Razoring: far below alpha near the leaves, only a capture can help.
+    if (depth <= 3 && eval + 250 * depth <= alpha) {
+      const int v = ModernQuiesce(ply, alpha, alpha + 1);
+      if (v <= alpha) return v;
+    }
+    if (depth >= 3 && eval >= beta && ModernStack[ply - 1].move != MoveNull && NullMoveAllowed()) {
+      const int v = TryNullMove(node, depth, ply, beta, eval);
       if (StopRequested()) return 0;
       if (v >= beta) return v > MateScoreFloor ? beta : v;
     }
@@ -400,8 +423,12 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
     // Late-move pruning: after enough quiet moves the rest of them are skipped.
     if (mayPrune && lateQuiet && depth <= 6 && state.quietsTried >= (3 + depth * depth) / (2 - improving))
       continue;
-    // Futility: a quiet move cannot lift a hopeless static evaluation to alpha.
-    const bool futile = mayPrune && lateQuiet && depth <= 6 && staticEval + 100 + 120 * depth <= alpha;
+    // History pruning: near the leaves, a quiet move that has kept failing.
+    if (mayPrune && lateQuiet && depth <= 3 && ModernKeys[node->nextMove - MoveStack] < -4000 * depth) continue;
+    // Futility: a quiet move cannot lift a hopeless evaluation to alpha; nor
+    // does a piece given to a pawn, near the leaves. Checks are kept.
+    const bool futile = mayPrune && lateQuiet && depth <= 6 &&
+                        (eval + 100 + 120 * depth <= alpha || OfferedToPawn(move));
     // Captures that lose material are not tried near the leaves.
     if (mayPrune && !quiet && !IsGoodCapture(*node->nextMove) && depth <= 3) continue;
 
