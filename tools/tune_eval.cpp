@@ -1,27 +1,31 @@
-// Fits the Modern evaluation's learned corrections (eval/learnedsquares.h) to
-// games, the way many engines tune their evaluations: each quiet position of
-// a game is labelled with the game's result, blended with the expected score
-// of the search's own score there (a game's result alone says little of one
-// position; the search, which looked ahead from it, says more); a position's
-// evaluation is turned into an expected score by a logistic curve, and the
-// corrections are moved to bring the expected scores nearer the labels (least
-// squares, by gradient descent). What the evaluation already knows stays; the
-// fit adds to the tables in use, so running it again on new games refines
-// them.
+// Fits the Modern evaluation's learned corrections (eval/learnedsquares.h and
+// eval/learnedterms.h) to games, the way many engines tune their evaluations:
+// each quiet position of a game is labelled with the game's result, blended
+// with the expected score of a search's score there (a game's result alone
+// says little of one position; a search, which looked ahead from it, says
+// more); a position's evaluation is turned into an expected score by a
+// logistic curve, and the corrections are moved to bring the expected scores
+// nearer the labels (least squares, by gradient descent). What the evaluation
+// already knows stays; the fit adds to the tables in use, so running it again
+// on new games refines them.
 //
 //   tune_eval GAMES [--epochs N] [--regularisation L] [--search-weight W] [--rate R]
 //
 // GAMES holds one game a line, as "velkor_match --record" writes them: the
 // coordinate moves from the start position, then "1-0", "0-1" or "1/2-1/2",
-// then the mover's score of each position ("?" where there is none). W is the
-// search score's share of the label, 0.5 unless given; R the most a value
-// moves in a step, in centipawns, 0.1 unless given (Adam's steps are about
-// that size whatever the gradient, so a small one keeps the values of
-// squares seldom seen from wandering before the error can judge them).
+// then the mover's score of each position ("?" where there is none): the
+// engines' own, or a stronger engine's put there by
+// tools/label_positions.py. Each kind of score gets its own curve, fitted to
+// the results. W is the search score's share of the label, 0.5 unless given;
+// R the most a value moves in a step, in centipawns, 0.1 unless given (Adam's
+// steps are about that size whatever the gradient, so a small one keeps the
+// values of squares seldom seen from wandering before the error can judge
+// them).
 //
 // Every tenth game is held out: the fit is judged by how well it foresees
-// those games' results from their positions, and it keeps the corrections
-// that foresee them best. Prints the new tables as C++ to paste into eval/learnedsquares.cpp.
+// those games' labels from their positions, and it keeps the corrections
+// that foresee them best. Prints the new tables as C++ to paste into
+// eval/learnedsquares.cpp and eval/learnedterms.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -41,6 +45,7 @@
 #include "eval/evaluate.h"
 #include "eval/inittables.h"
 #include "eval/learnedsquares.h"
+#include "eval/learnedterms.h"
 #include "eval/moderneval.h"
 #include "eval/phase.h"
 #include "movegen/attacks.h"
@@ -49,15 +54,16 @@ namespace {
 
 constexpr int TableSize = LearnedKinds * LearnedSquares;
 constexpr int TempoIndex = TableSize;  // after the piece-square values
-constexpr int Parameters = TableSize + 1;  // each with a middlegame and an ending value
+constexpr int TermsIndex = TableSize + 1;  // then the patterns' values
+constexpr int Parameters = TermsIndex + LearnedTermCount;  // each with a middlegame and an ending value
 constexpr int FirstPly = 16;  // the opening lines are not the engine's own play
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
-// One term of a position's correction: a table index counted for (+1) or
-// against (-1) White.
+// One term of a position's correction: a table index and how often it
+// counts, for White (positive) or against.
 struct Term {
   short index;
-  signed char sign;
+  short count;
 };
 
 struct Sample {
@@ -100,13 +106,13 @@ float SearchScore(const std::vector<std::string>& scores, std::size_t ply) {
   return static_cast<float>(std::clamp(std::atoi(scores[ply].c_str()), -ScoreCap, ScoreCap));
 }
 
-// The labels, once the curve's scale is known: the result, blended with the
-// expected score of the search's score where there is one.
-void SetLabels(Dataset& data, double scale, double searchWeight) {
+// The labels, once the curves' scales are known: the result, blended with
+// the expected score of the search's score where there is one.
+void SetLabels(Dataset& data, double searchScale, double searchWeight) {
   for (Sample& sample : data.samples) {
     sample.result = sample.gameResult;
     if (std::isnan(sample.searchScore)) continue;
-    const double searched = ExpectedScore(sample.searchScore, scale);
+    const double searched = ExpectedScore(sample.searchScore, searchScale);
     sample.result = static_cast<float>((1 - searchWeight) * sample.gameResult + searchWeight * searched);
   }
 }
@@ -122,12 +128,15 @@ void AddSample(Dataset& data, float result, float searchScore) {
   for (int square = 0; square < 64; ++square) {
     const Piece piece = Board[square];
     if (piece == Empty) continue;
-    const int side = piece & 1 ? White : Black;
-    const int kind = (piece - 1) / 2;
-    const int index = kind * LearnedSquares + LearnedSquareOf(square, side);
-    data.terms.push_back(Term{static_cast<short>(index), static_cast<signed char>(side == White ? 1 : -1)});
+    const int side = LearnedSideOf(piece);
+    const int index = LearnedKindOf(piece) * LearnedSquares + LearnedSquareOf(square, side);
+    data.terms.push_back(Term{static_cast<short>(index), static_cast<short>(side == White ? 1 : -1)});
   }
-  data.terms.push_back(Term{TempoIndex, static_cast<signed char>(SideToMove == White ? 1 : -1)});
+  data.terms.push_back(Term{TempoIndex, static_cast<short>(SideToMove == White ? 1 : -1)});
+  short counts[LearnedTermCount];
+  CountTerms(counts);
+  for (int term = 0; term < LearnedTermCount; ++term)
+    if (counts[term] != 0) data.terms.push_back(Term{static_cast<short>(TermsIndex + term), counts[term]});
   sample.termCount = static_cast<int>(data.terms.size()) - sample.firstTerm;
   data.samples.push_back(sample);
 }
@@ -172,7 +181,7 @@ double Evaluation(const Dataset& data, const Sample& sample, const Fit& fit) {
   double correction = 0;
   for (int t = sample.firstTerm; t < sample.firstTerm + sample.termCount; ++t) {
     const Term term = data.terms[t];
-    correction += term.sign * (sample.middlegame * fit.middlegame[term.index] +
+    correction += term.count * (sample.middlegame * fit.middlegame[term.index] +
                                (1 - sample.middlegame) * fit.ending[term.index]);
   }
   return sample.base + correction;
@@ -187,14 +196,26 @@ double MeanError(const Dataset& data, const Fit& fit, double scale) {
   return data.samples.empty() ? 0 : sum / static_cast<double>(data.samples.size());
 }
 
-// The logistic curve's scale that fits the evaluation as it stands best, by
-// narrowing a bracket (the error is unimodal in the scale).
-double FitScale(const Dataset& data) {
-  const Fit none;
+// The scale of the logistic curve that turns a score into the expected score
+// best fitting the results: a unimodal error, so a bracket narrowed by thirds
+// finds it. The evaluation's centipawns and the search's need not share one:
+// the scores may come from another engine, whose pawn is not ours.
+template <typename ScoreOf>
+double FitScale(const Dataset& data, ScoreOf scoreOf) {
+  auto error = [&](double scale) {
+    double sum = 0;
+    for (const Sample& sample : data.samples) {
+      const double score = scoreOf(sample);
+      if (std::isnan(score)) continue;
+      const double miss = sample.gameResult - ExpectedScore(score, scale);
+      sum += miss * miss;
+    }
+    return sum;
+  };
   double low = 0.1, high = 3.0;
   for (int step = 0; step < 40; ++step) {
     const double a = low + (high - low) / 3, b = high - (high - low) / 3;
-    if (MeanError(data, none, a) < MeanError(data, none, b)) high = b;
+    if (error(a) < error(b)) high = b;
     else low = a;
   }
   return (low + high) / 2;
@@ -216,8 +237,8 @@ void Step(const Dataset& data, Fit& fit, double scale, double regularisation, do
     const double slope = -2.0 * (sample.result - expected) * expected * (1 - expected) * k;
     for (int t = sample.firstTerm; t < sample.firstTerm + sample.termCount; ++t) {
       const Term term = data.terms[t];
-      gradient[term.index] += slope * term.sign * sample.middlegame;
-      gradient[Parameters + term.index] += slope * term.sign * (1 - sample.middlegame);
+      gradient[term.index] += slope * term.count * sample.middlegame;
+      gradient[Parameters + term.index] += slope * term.count * (1 - sample.middlegame);
     }
   }
   const double n = static_cast<double>(data.samples.size());
@@ -234,7 +255,7 @@ void Step(const Dataset& data, Fit& fit, double scale, double regularisation, do
 }
 
 void PrintTable(const char* name, const short current[LearnedKinds][LearnedSquares], const std::vector<double>& fit) {
-  std::printf("const short %s[LearnedKinds][LearnedSquares] = {\n", name);
+  std::printf("constexpr short %s[LearnedKinds][LearnedSquares] = {\n", name);
   for (int kind = 0; kind < LearnedKinds; ++kind) {
     std::printf("  {");
     for (int square = 0; square < LearnedSquares; ++square) {
@@ -244,6 +265,15 @@ void PrintTable(const char* name, const short current[LearnedKinds][LearnedSquar
     std::printf("},\n");
   }
   std::printf("};\n");
+}
+
+void PrintTerms(const char* name, const short current[LearnedTermCount], const std::vector<double>& fit) {
+  std::printf("constexpr short %s[LearnedTermCount] = {", name);
+  for (int term = 0; term < LearnedTermCount; ++term) {
+    const long value = current[term] + std::lround(fit[TermsIndex + term]);
+    std::printf("%s%ld", term == 0 ? "\n  " : term % 16 == 0 ? ",\n  " : ", ", value);
+  }
+  std::printf("\n};\n");
 }
 
 }  // namespace
@@ -274,14 +304,16 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "%d games (%d unreadable): %zu positions to fit, %zu held out\n", games, unreadable,
                training.samples.size(), heldOut.samples.size());
   if (training.samples.empty() || heldOut.samples.empty()) return 1;
-  // The scale is fitted to the results alone: it says how the evaluation's
-  // centipawns turn into results, and so how the search's scores do.
-  const double scale = FitScale(training);
-  SetLabels(training, scale, searchWeight);
-  SetLabels(heldOut, scale, 0);  // judged by the results alone, whatever the blend
+  // Each scale is fitted to the results alone: it says how the evaluation's
+  // centipawns turn into results, and how the search's scores do.
+  const double scale = FitScale(training, [](const Sample& sample) { return sample.base; });
+  const double searchScale = FitScale(training, [](const Sample& sample) { return sample.searchScore; });
+  SetLabels(training, searchScale, searchWeight);
+  SetLabels(heldOut, searchScale, searchWeight);
   Fit fit, best;
   double bestError = MeanError(heldOut, fit, scale);
-  std::fprintf(stderr, "scale %.4f, error %.6f (training %.6f)\n", scale, bestError, MeanError(training, fit, scale));
+  std::fprintf(stderr, "scale %.4f (the search's %.4f), error %.6f (training %.6f)\n", scale, searchScale, bestError,
+               MeanError(training, fit, scale));
   Adam adam;
   for (int epoch = 1; epoch <= epochs; ++epoch) {
     Step(training, fit, scale, regularisation, rate, adam);
@@ -296,7 +328,9 @@ int main(int argc, char** argv) {
   std::printf("// %d games, %zu positions; held-out error %.6f\n", games, training.samples.size(), bestError);
   PrintTable("LearnedMiddlegame", LearnedMiddlegame, best.middlegame);
   PrintTable("LearnedEnding", LearnedEnding, best.ending);
-  std::printf("const short LearnedTempo[2] = {%ld, %ld};\n", LearnedTempo[0] + std::lround(best.middlegame[TempoIndex]),
+  std::printf("constexpr short LearnedTempo[2] = {%ld, %ld};\n", LearnedTempo[0] + std::lround(best.middlegame[TempoIndex]),
               LearnedTempo[1] + std::lround(best.ending[TempoIndex]));
+  PrintTerms("LearnedTermMiddlegame", LearnedTermMiddlegame, best.middlegame);
+  PrintTerms("LearnedTermEnding", LearnedTermEnding, best.ending);
   return 0;
 }

@@ -20,5 +20,9 @@ constexpr int LearnedSquareOf(int square, int side) {
   return rank * 4 + (column < 4 ? column : 7 - column);
 }
 
+// A piece code's side and its row of the tables.
+constexpr int LearnedSideOf(int piece) { return piece & 1 ? White : Black; }
+constexpr int LearnedKindOf(int piece) { return (piece - 1) / 2; }
+
 // The corrections for the current position, White's view, in centipawns.
 int LearnedScore();
