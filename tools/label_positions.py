@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Scores every position of recorded games with a stronger engine's search.
 
-   label_positions.py GAMES OUT --engine PATH [--depth D] [--workers N] [--first-ply P]
+   label_positions.py GAMES OUT --engine PATH [--depth 10] [--workers 2] [--first-ply 16]
 
 GAMES holds one game a line as "velkor_match --record" writes them: the
 coordinate moves, the result, then a score for each position. OUT gets the
@@ -46,23 +46,29 @@ def start(path):
     return engine
 
 
+# Each worker keeps one engine for all its games.
+worker_engine = None
+
+
+def start_worker(path):
+    global worker_engine
+    worker_engine = start(path)
+
+
 def label_game(args):
-    line, path, depth, first_ply = args
+    line, depth, first_ply = args
     words = line.split()
     cut = next((i for i, w in enumerate(words) if w in RESULTS), None)
     if cut is None:
         return None
     moves = words[:cut]
-    engine = label_game.engine if hasattr(label_game, "engine") else None
-    if engine is None:
-        engine = label_game.engine = start(path)
-    engine.stdin.write("ucinewgame\n")
+    worker_engine.stdin.write("ucinewgame\n")
     scores = []
     for ply in range(len(moves)):
         if ply < first_ply:
             scores.append("?")
             continue
-        score = engine_score(engine, moves[:ply], depth)
+        score = engine_score(worker_engine, moves[:ply], depth)
         # The engine speaks for the side to move; Black moves on odd plies.
         scores.append("?" if score is None else str(score if ply % 2 == 0 else -score))
     return " ".join(moves + [words[cut]] + scores)
@@ -73,14 +79,14 @@ def main():
     parser.add_argument("games")
     parser.add_argument("out")
     parser.add_argument("--engine", required=True)
-    parser.add_argument("--depth", type=int, default=8)
+    parser.add_argument("--depth", type=int, default=10)
     parser.add_argument("--workers", type=int, default=2)
     parser.add_argument("--first-ply", type=int, default=16)
     options = parser.parse_args()
     with open(options.games) as games:
         lines = [line for line in games if line.strip()]
-    jobs = [(line, options.engine, options.depth, options.first_ply) for line in lines]
-    with multiprocessing.Pool(options.workers) as pool, open(options.out, "w") as out:
+    jobs = [(line, options.depth, options.first_ply) for line in lines]
+    with multiprocessing.Pool(options.workers, start_worker, (options.engine,)) as pool, open(options.out, "w") as out:
         for done, labelled in enumerate(pool.imap(label_game, jobs, chunksize=4), 1):
             if labelled:
                 out.write(labelled + "\n")

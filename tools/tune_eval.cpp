@@ -13,8 +13,8 @@
 //
 // GAMES holds one game a line, as "velkor_match --record" writes them: the
 // coordinate moves from the start position, then "1-0", "0-1" or "1/2-1/2",
-// then the mover's score of each position ("?" where there is none): the
-// engines' own, or a stronger engine's put there by
+// then the score of each position, White's view ("?" where there is none):
+// the engines' own, or a stronger engine's put there by
 // tools/label_positions.py. Each kind of score gets its own curve, fitted to
 // the results. W is the search score's share of the label, 0.5 unless given;
 // R the most a value moves in a step, in centipawns, 0.1 unless given (Adam's
