@@ -52,8 +52,8 @@ ScoredMove ChooseLimitedMove(int elo, std::uint64_t seed) {
   if (elo >= NoiselessElo || IsMateScore(best))
     return ScoredMove{static_cast<std::int16_t>(std::clamp(best, -32000, 32000)), PvLineMove(0)};
   const double forgiveness = double(NoiselessElo - std::max(elo, LimitedEloLowest)) / (NoiselessElo - LimitedEloLowest);
-  const double halving = 15.0 * forgiveness;  // 15 cp at 1400, nothing from 1800 up
-  const double reach = 60.0 * forgiveness;    // 60 cp
+  const double halving = 30.0 * forgiveness;  // 30 cp at 1400, nothing from 1800 up
+  const double reach = 120.0 * forgiveness;   // 120 cp
   double weights[MaxPvLines];
   double total = 0;
   for (int i = 0; i < lines; ++i) {
