@@ -1,9 +1,7 @@
 #include "eval/learnedsquares.h"
 
-#include <cstdint>
-
 #include "board/position.h"
-#include "eval/phase.h"
+#include "eval/packedscore.h"
 
 // clang-format off
 // Fitted by tools/tune_eval.cpp to 1,020 games of Modern against itself
@@ -31,12 +29,6 @@ constexpr short LearnedTempo[2] = {33, 10};
 
 namespace {
 
-// The middlegame and ending values packed into one number, so that one sum
-// adds both: the middlegame's in the high half, the ending's in the low.
-constexpr int Pack(int middlegame, int ending) { return middlegame * 65536 + ending; }
-int EndingOf(int packed) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(packed & 0xFFFF)); }
-int MiddlegameOf(int packed) { return (packed - EndingOf(packed)) / 65536; }
-
 // By piece code and square, White's view: a black piece's values count
 // against White.
 struct ByPiece {
@@ -51,7 +43,7 @@ constexpr ByPiece UnfoldTables() {
     const int sign = side == White ? 1 : -1;
     for (int square = 0; square < 64; ++square) {
       const int index = LearnedSquareOf(square, side);
-      table.packed[piece][square] = sign * Pack(LearnedMiddlegame[kind][index], LearnedEnding[kind][index]);
+      table.packed[piece][square] = sign * PackScore(LearnedMiddlegame[kind][index], LearnedEnding[kind][index]);
     }
   }
   return table;
@@ -69,11 +61,10 @@ int SumOf(Bitboard pieces, const int* values) {
 }  // namespace
 
 int LearnedScore() {
-  int sum = SideToMove == White ? Pack(LearnedTempo[0], LearnedTempo[1]) : -Pack(LearnedTempo[0], LearnedTempo[1]);
+  int sum = SideToMove == White ? PackScore(LearnedTempo[0], LearnedTempo[1]) : -PackScore(LearnedTempo[0], LearnedTempo[1]);
   for (int piece = WhitePawn; piece <= BlackQueen; ++piece) sum += SumOf(PieceBitboard[piece], Learned.packed[piece]);
   // A set-up position for a test may lack a king.
   if (WhiteKingSquare < 64) sum += Learned.packed[WhiteKing][WhiteKingSquare];
   if (BlackKingSquare < 64) sum += Learned.packed[BlackKing][BlackKingSquare];
-  const int phase = PiecePhase();
-  return (MiddlegameOf(sum) * phase + EndingOf(sum) * (FullPiecePhase - phase)) / FullPiecePhase;
+  return BlendByPhase(sum);
 }

@@ -1,12 +1,12 @@
 #include "eval/learnedterms.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "board/position.h"
 #include "board/tables.h"
-#include "eval/phase.h"
+#include "eval/packedscore.h"
+#include "eval/pawnguards.h"
 
 // clang-format off
 // Fitted by tools/tune_eval.cpp with the piece-square corrections, to the
@@ -41,11 +41,6 @@ Bitboard PiecesOf(int kind, int side) { return PieceBitboard[2 * kind + 2 - side
 Bitboard AllPiecesOf(int side) { return side == White ? WhitePieces : BlackPieces; }
 
 Bitboard Forward(Bitboard set, int side) { return side == White ? set << 8 : set >> 8; }
-
-Bitboard PawnAttacks(Bitboard pawns, int side) {
-  return side == White ? ((pawns & ~FileA) << 9) | ((pawns & ~FileH) << 7)
-                       : ((pawns & ~FileA) >> 7) | ((pawns & ~FileH) >> 9);
-}
 
 Bitboard PassedMask(int square, int side) { return side == White ? WhitePassedMask[square] : BlackPassedMask[square]; }
 Bitboard FrontSpan(int square, int side) { return side == White ? WhiteFrontSpan[square] : BlackFrontSpan[square]; }
@@ -90,8 +85,8 @@ struct Counter {
 SideAttacks PieceReach(const Counter& counter, int side) {
   const int enemy = side ^ 1;
   SideAttacks attacks;
-  attacks.byPawns = PawnAttacks(PiecesOf(PawnKind, side), side);
-  const Bitboard area = ~(AllPiecesOf(side) | PawnAttacks(PiecesOf(PawnKind, enemy), enemy));
+  attacks.byPawns = PawnGuard(PiecesOf(PawnKind, side), side);
+  const Bitboard area = ~(AllPiecesOf(side) | PawnGuard(PiecesOf(PawnKind, enemy), enemy));
   const int enemyKing = KingSquare[enemy];
   const Bitboard zone = enemyKing < 64 ? KingAttacks[enemyKing] | SquareBit[enemyKing] : 0;
   int zoneAttackers = 0, pressure = 0;
@@ -127,7 +122,7 @@ void Threats(const Counter& counter, const SideAttacks& own, const SideAttacks& 
 
 void PawnStructure(const Counter& counter, int side) {
   const Bitboard own = PiecesOf(PawnKind, side), enemy = PiecesOf(PawnKind, side ^ 1);
-  const Bitboard defended = PawnAttacks(own, side);
+  const Bitboard defended = PawnGuard(own, side);
   for (Bitboard pawns = own; pawns; pawns &= pawns - 1) {
     const int square = FirstSquare(pawns);
     const int advance = Advance(square, side);
@@ -160,7 +155,7 @@ bool Outpost(int square, int side, Bitboard defended) {
 
 void PieceTerms(const Counter& counter, int side) {
   const Bitboard own = PiecesOf(PawnKind, side), enemy = PiecesOf(PawnKind, side ^ 1);
-  const Bitboard defended = PawnAttacks(own, side);
+  const Bitboard defended = PawnGuard(own, side);
   if (Count(PiecesOf(BishopKind, side)) >= 2) counter.Add(BishopPairTerm);
   for (Bitboard rooks = PiecesOf(RookKind, side); rooks; rooks &= rooks - 1) {
     const Bitboard file = FileMask[FirstSquare(rooks)];
@@ -173,19 +168,14 @@ void PieceTerms(const Counter& counter, int side) {
     if (Outpost(FirstSquare(bishops), side, defended)) counter.Add(BishopOutpostTerm);
 }
 
-// The middlegame and ending values packed into one number, so that one sum
-// adds both: the middlegame's in the high half, the ending's in the low.
 struct PackedTerms {
   int values[LearnedTermCount];
   constexpr PackedTerms() : values() {
     for (int term = 0; term < LearnedTermCount; ++term)
-      values[term] = LearnedTermMiddlegame[term] * 65536 + LearnedTermEnding[term];
+      values[term] = PackScore(LearnedTermMiddlegame[term], LearnedTermEnding[term]);
   }
 };
 constexpr PackedTerms Packed;
-
-int EndingOf(int packed) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(packed & 0xFFFF)); }
-int MiddlegameOf(int packed) { return (packed - EndingOf(packed)) / 65536; }
 
 }  // namespace
 
@@ -209,6 +199,5 @@ int LearnedTermsScore() {
   CountTerms(counts);
   int sum = 0;
   for (int term = 0; term < LearnedTermCount; ++term) sum += counts[term] * Packed.values[term];
-  const int phase = PiecePhase();
-  return (MiddlegameOf(sum) * phase + EndingOf(sum) * (FullPiecePhase - phase)) / FullPiecePhase;
+  return BlendByPhase(sum);
 }

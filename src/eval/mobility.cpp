@@ -4,15 +4,10 @@
 
 #include "board/position.h"
 #include "board/tables.h"
+#include "eval/pawnguards.h"
 #include "eval/phase.h"
 
 namespace {
-
-constexpr Bitboard FileA = 0x8080808080808080ULL;  // a8 is the highest bit
-constexpr Bitboard FileH = 0x0101010101010101ULL;
-
-Bitboard WhitePawnGuard(Bitboard pawns) { return ((pawns & ~FileA) << 9) | ((pawns & ~FileH) << 7); }
-Bitboard BlackPawnGuard(Bitboard pawns) { return ((pawns & ~FileA) >> 7) | ((pawns & ~FileH) >> 9); }
 
 // Per square beyond the typical count, at full material and with the board
 // empty of pieces: a knight's or bishop's reach counts alike throughout, a
