@@ -62,7 +62,7 @@ int SearchChild(int depth, int ply, int alpha, int beta, int ext, int bound) {
   if (depth + ext <= 1 || ply >= LastSearchPly) return -Quiesce(0, ply + 1, -beta, -alpha);
   if (bound != BoundExact) return -Search(newDepth, ply + 1, -beta, -alpha, true);
   int v = -Search(newDepth, ply + 1, -alpha - 1, -alpha, true);
-  if (v > alpha && v < beta) v = -Search(newDepth, ply + 1, -beta, -alpha, true);
+  if (v > alpha && v < beta && !StopRequested()) v = -Search(newDepth, ply + 1, -beta, -alpha, true);
   return v;
 }
 
@@ -91,6 +91,11 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
   // A line that has filled the move buffer or the search stack goes on as a
   // quiescence search, which evaluates where even its captures would not fit.
   if (ply >= LastPly || !RoomForMoves(ListStart(node))) return Quiesce(0, ply, alpha, beta);
+  // A stopped search unwinds at once: each node below would otherwise still
+  // run its internal deepening and its first move, whose child does the
+  // same, and deep iterations of a bare ending would never come back. What a
+  // stopped node returns is never used.
+  if (StopRequested()) return ScoreIllegal;
   NoteDepth(ply);
   // The null move's bucket comes from memory while this node's own is probed.
   if (allowNull) PrefetchBucket(NullMoveKey(), SideToMove ^ 1);
@@ -108,7 +113,10 @@ int Search(int depth, int ply, int alpha, int beta, bool allowNull) {
     if (StopRequested()) return ScoreIllegal;
     if (v >= beta) return v;
   }
-  if (node->hashDepth < depth - 2) InternalDeepening(node, depth, ply, alpha, beta, allowNull);
+  if (node->hashDepth < depth - 2) {
+    InternalDeepening(node, depth, ply, alpha, beta, allowNull);
+    if (StopRequested()) return ScoreIllegal;
+  }
   // A side checked a second time on the same line is looked at one ply deeper.
   if (inCheck && CheckCount[SideToMove]++ > 0) ext = 1;
   if (!node->listEnd) GenerateNodeMoves(node, inCheck);

@@ -54,7 +54,7 @@ int SearchRootChild(int alpha, int beta, int bound) {
   int depth = IterationDepth - 1;
   if (bound != BoundExact) return -Search(depth, 1, -beta, -alpha, true);
   int v = -Search(depth, 1, -alpha - 1, -alpha, true);
-  if (v > alpha && v < beta) v = -Search(depth, 1, -beta, -alpha, true);
+  if (v > alpha && v < beta && !StopRequested()) v = -Search(depth, 1, -beta, -alpha, true);
   return v;
 }
 

@@ -97,8 +97,9 @@ int ResolveAspirationFailure(int v, SearchWindow& window, Move& bestMove, int& b
     bestScore = v;
     bestMove = RootMoves[0].move;
   }
-  v = RootSearch(window.alpha, window.beta);
-  if (v <= window.alpha || v >= window.beta) {
+  // A stopped search is not searched again: its score is no result.
+  if (!StopRequested()) v = RootSearch(window.alpha, window.beta);
+  if (!StopRequested() && (v <= window.alpha || v >= window.beta)) {
     ReportBound(v, v <= window.alpha ? -1 : 1);
     window = FullWindow;
     v = RootSearch(window.alpha, window.beta);
