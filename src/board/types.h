@@ -76,9 +76,6 @@ inline constexpr CastleRights CastleRightWhiteLong = 0x02;
 inline constexpr CastleRights CastleRightBlackShort = 0x08;
 inline constexpr CastleRights CastleRightBlackLong = 0x10;
 
-// Window limits and special scores, in centipawns from the side to move.
-inline constexpr int ScoreInfinite = 8100;
-inline constexpr int ScoreIllegal = -8190;
 
 // One position of the game or of the current search line.
 struct HistoryEntry {

@@ -7,6 +7,7 @@
 #include "movegen/generators.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
+#include "search/scores.h"
 #include "search/searchstack.h"
 
 namespace {
@@ -19,7 +20,7 @@ ScoredMove ReplyList[64 * 27 + 64];  // the mate test's, beside the legality tes
 // The scratch record for looking one move ahead of the game position.
 PlyRecord LookAheadRecord;
 
-constexpr int ScoreMateInOne = 8099;
+constexpr int ScoreMateInOne = MateScore - 1;
 constexpr int ScoreMateFound = 8050;
 
 // Mate scores in the table keep the distance of the search that stored them,

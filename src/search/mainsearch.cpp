@@ -4,7 +4,10 @@
 #include "movegen/generators.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
-#include "search/nodelimits.h"
+#include "search/scores.h"
+#include "search/search.h"
+#include "search/searchstop.h"
+#include "search/staticscore.h"
 
 namespace {
 

@@ -11,12 +11,14 @@
 #include "search/hashtable.h"
 #include "search/iterations.h"
 #include "search/modern.h"
-#include "search/nodelimits.h"
+#include "search/scores.h"
+#include "search/search.h"
+#include "search/searchstop.h"
+#include "search/staticscore.h"
 #include "search/searchreport.h"
 
 namespace {
 
-constexpr int Infinite = ScoreInfinite;
 constexpr int HistoryLimit = 16384;
 
 // Ordering keys: the table's move, the captures that do not lose material
@@ -255,7 +257,7 @@ int ModernQuiesce(int ply, int alpha, int beta) {
   const bool inCheck = node->Checkers != 0;
   const TableHit hit = ProbeTable(ply);
   if (TableCutoff(hit, 0, alpha, beta)) return hit.score;
-  int best = -Infinite;
+  int best = -ScoreInfinite;
   if (!inCheck) {
     best = ModernStaticScore();
     if (best >= beta) return best;
@@ -327,7 +329,7 @@ int SingularSearch(Move tableMove, int singularBeta, int depth, int ply, bool cu
 }
 
 struct MoveLoopState {
-  int best = -Infinite;
+  int best = -ScoreInfinite;
   Move bestMove = 0;
   int bound = BoundUpper;
   int legalMoves = 0;
@@ -374,7 +376,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
 
   FindCheckers(*node);
   const bool inCheck = node->Checkers != 0;
-  const int staticEval = inCheck ? -Infinite : ModernStaticScore();
+  const int staticEval = inCheck ? -ScoreInfinite : ModernStaticScore();
   ModernStack[ply].staticEval = staticEval;
   const bool improving = !inCheck && ply >= 2 && staticEval > ModernStack[ply - 2].staticEval;
   const int eval = inCheck ? staticEval : RefinedEval(hit, staticEval);
@@ -519,7 +521,7 @@ int GenerateModernRootMoves() {
 
 int ModernRootSearch(int depth, int alpha, int beta) {
   PlyRecord* root = SearchStack;
-  int best = -Infinite;
+  int best = -ScoreInfinite;
   int bound = BoundUpper;
   int number = 0;
   for (ScoredMove* entry = RootMoves; entry < root->listEnd; ++entry) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "search/iterations.h"
-#include "search/nodelimits.h"
+#include "search/scores.h"
+#include "search/searchstop.h"
+#include "search/staticscore.h"
 #include "search/search.h"
 #include "search/searchreport.h"
 

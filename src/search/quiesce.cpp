@@ -6,7 +6,10 @@
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/hashtable.h"
-#include "search/nodelimits.h"
+#include "search/scores.h"
+#include "search/search.h"
+#include "search/searchstop.h"
+#include "search/staticscore.h"
 
 namespace {
 

@@ -8,7 +8,10 @@
 #include "search/draw.h"
 #include "search/hashtable.h"
 #include "search/iterations.h"
-#include "search/nodelimits.h"
+#include "search/scores.h"
+#include "search/search.h"
+#include "search/searchstop.h"
+#include "search/staticscore.h"
 
 Move RootMoveFilter[MaxRootMoveFilter];
 int RootMoveFilterCount = 0;

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int MateScoreZero = 8100;  // the score of being mated at the root
-
 // A coordinate move: two squares and an optional promotion letter.
 bool IsMoveWord(const char* word, std::size_t length) {
   if (length != 4 && length != 5) return false;
@@ -19,8 +17,8 @@ bool IsMoveWord(const char* word, std::size_t length) {
 }  // namespace
 
 int MateInMoves(int score) {
-  if (score > MateScoreFloor) return (MateScoreZero - score + 1) / 2;
-  const int plies = score + MateScoreZero;  // the mated side moves at even plies
+  if (score > MateScoreFloor) return (MateScore - score + 1) / 2;
+  const int plies = score + MateScore;  // the mated side moves at even plies
   return plies > 0 ? -(plies / 2) : 0;
 }
 

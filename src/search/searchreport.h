@@ -7,12 +7,8 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/scores.h"
 
-// Scores beyond this are mates: the static evaluation never reaches it, and a
-// mate at ply p scores 8100 - p.
-inline constexpr int MateScoreFloor = 7900;
-
-inline bool IsMateScore(int score) { return score > MateScoreFloor || score < -MateScoreFloor; }
 // Moves to the mate: positive when the side to move mates, zero or negative
 // when it is mated (zero: it is mated now).
 int MateInMoves(int score);

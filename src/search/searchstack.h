@@ -17,6 +17,24 @@ extern std::uint64_t NodeLimit;
 // for all of them near the limit; a single thread stops at it exactly.
 extern std::uint64_t ThreadNodeLimit;
 
+// A line's depth in plies is bounded by the stack, and its moves by the buffer.
+inline constexpr int LastSearchPly = 127;          // deeper nodes hand their children to Quiesce
+inline constexpr int LastPly = SearchStackSize - 1;  // children of this ply are evaluated
+inline constexpr int DeepestQuiesce = -8;
+
+// A node's list starts where its parent's ends; the root's at MoveStack[0].
+inline ScoredMove* ListStart(const PlyRecord* node) {
+  return node == SearchStack ? MoveStack : (node - 1)->listEnd;
+}
+
+inline bool RoomForMoves(const ScoredMove* start) {
+  return MoveStack + MoveStackSize - start >= MaxNodeMoves;
+}
+
+inline void NoteDepth(int ply) {
+  if (ply > SelDepth) SelDepth = ply;
+}
+
 // Starts the calling thread's board and search: an empty History, CurrentPly
 // at the first record. InitTables does it for the thread that builds the
 // tables; every search thread does it when it starts.
@@ -44,3 +62,8 @@ void SelectNextMove(PlyRecord* record);
 // SelectNextMove will give, and returns it; 0 where that cannot be told yet.
 // The search fetches that move's table bucket in the meantime.
 Move SelectFollowingMove(PlyRecord* record);
+
+inline bool IsQuietOrCastling(Move move) {
+  int kind = MoveKindOf(move);
+  return kind == Quiet || kind >= CastleBlackShort;
+}

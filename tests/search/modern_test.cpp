@@ -1,7 +1,9 @@
 // The Modern search at the level of the table and the root: mate scores kept
 // relative to the node, and the root's result.
 #include "search/modern.h"
-#include "search/nodelimits.h"
+#include "search/scores.h"
+#include "search/searchstop.h"
+#include "search/staticscore.h"
 #include "search_fixture.h"
 
 namespace {
