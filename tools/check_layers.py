@@ -7,8 +7,10 @@ The folders form layers, lowest first:
 
 A file may include headers of its own folder or of a lower one, never of a
 higher one; and no two files may include each other in a circle, a .cpp and
-its own .h counting as one file. Prints every offending line (or circle) and
-exits 1; prints a one-line summary and exits 0 when the layers hold.
+its own .h counting as one file. The two searches keep apart: Classic never
+includes Modern (search/modern/), nor Modern Classic (search/classic.h); only
+search/searchstyles.cpp, where both meet the deepening they share, includes
+both. Prints every offending line (or circle) and exits 1; prints a one-line summary and exits 0 when the layers hold.
 
     python3 tools/check_layers.py [--graph] [SRC_DIR]
 
@@ -63,6 +65,26 @@ def upward_includes(includes):
                 found.append(f"src/{path}:{number}: {line}  (no layer holds this header)")
             elif other > own:
                 found.append(f"src/{path}:{number}: {line}  ({LAYERS[own]} may not include {LAYERS[other]})")
+    return found
+
+
+MODERN = "search/modern/"
+CLASSIC = "search/classic.h"
+MEETING_POINT = "search/searchstyles.cpp"
+
+
+def crossed_searches(includes):
+    """Includes from one search into the other, outside their meeting point."""
+    found = []
+    for path, lines in sorted(includes.items()):
+        if path == MEETING_POINT or not path.startswith("search/"):
+            continue
+        in_modern = path.startswith(MODERN)
+        for number, line, target in lines:
+            if not in_modern and target.startswith(MODERN):
+                found.append(f"src/{path}:{number}: {line}  (only Modern's own files and {MEETING_POINT} know Modern)")
+            elif in_modern and target == CLASSIC:
+                found.append(f"src/{path}:{number}: {line}  (Modern does not build on Classic)")
     return found
 
 
@@ -127,7 +149,7 @@ def main():
     args = [arg for arg in sys.argv[1:] if arg != "--graph"]
     src = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
     includes = read_includes(src)
-    upward = upward_includes(includes)
+    upward = upward_includes(includes) + crossed_searches(includes)
     loops = circles(includes)
     if "--graph" in sys.argv:
         print_graph(includes)

@@ -28,12 +28,6 @@ thread_local std::uint32_t HistoryScores[2][4096];
 thread_local ScoredMove* HistoryModeStart[SearchStackSize];
 thread_local ScoredMove* FoundAhead[SearchStackSize];
 
-thread_local std::int16_t ModernHistory[2][4096];
-thread_local Move CounterMoves[2][4096];
-thread_local ContinuationTable ContinuationHistory[13][64];
-thread_local ModernPly ModernStack[SearchStackSize];
-thread_local int ModernKeys[MoveStackSize];
-
 thread_local std::atomic<std::uint64_t> NodeCount{0};
 thread_local int SelDepth;
 thread_local int CheckCount[2];

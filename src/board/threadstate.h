@@ -1,8 +1,10 @@
 // Everything one search thread owns, in one place. Each thread that works on
 // a board (the command loop's, the engine thread, every helper of a search on
 // several threads) has its own copy of each variable below, and nothing else
-// of the program is per thread. Whatever is not listed here is shared by all
-// threads, and is either constant once built, guarded, or atomic.
+// of the program is per thread but the Modern search's own memory, which
+// that search keeps beside its code (search/modern/modernstate.h). Whatever
+// is not listed in the two is shared by all threads, and is either constant
+// once built, guarded, or atomic.
 //
 // They are thread-local globals rather than one record reached through a
 // pointer: the board, search and evaluation code reads them by name, as plain
@@ -71,28 +73,6 @@ extern thread_local ScoredMove MoveStack[MoveStackSize];
 extern thread_local std::uint32_t HistoryScores[2][4096];
 extern thread_local ScoredMove* HistoryModeStart[SearchStackSize];
 extern thread_local ScoredMove* FoundAhead[SearchStackSize];
-
-// The Modern search's own ordering memory: history scores by side and
-// from-to, the counter move to each move of the opponent (by side and the
-// opponent's from-to), the continuation history (how well a quiet move, by
-// its piece and destination, did after a move of a piece to a square one or
-// two plies before it), and per ply the move that led there, the
-// continuation history that follows it, the static evaluation (infinite in
-// check) and the move a singular test leaves out; its ordering keys lie
-// beside the move buffer.
-using ContinuationTable = std::int16_t[13][64];
-struct ModernPly {
-  Move move;
-  int staticEval;
-  ContinuationTable* continuation;
-  Move excluded;
-};
-extern thread_local std::int16_t ModernHistory[2][4096];
-// By the earlier move's piece and destination; piece 0 follows a null move.
-extern thread_local ContinuationTable ContinuationHistory[13][64];
-extern thread_local Move CounterMoves[2][4096];
-extern thread_local ModernPly ModernStack[SearchStackSize];
-extern thread_local int ModernKeys[MoveStackSize];
 
 // ---------------------------------------------------------------------------
 // Counters of the current search. NodeCount is read by the other threads

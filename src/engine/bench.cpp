@@ -118,7 +118,7 @@ int BenchCommand(int argc, char** argv) {
       continue;
     }
     NodeCount = 0;
-    Move move = ThinkInStyle();
+    Move move = Think();
     const std::uint64_t nodes = TotalNodes();
     char text[16];
     ResultText(text, move);

@@ -94,7 +94,7 @@ void CreateStoppedNotice() {
 void SearchTheGame() {
   LoadSearchRoot();
   CatchUpSearchMemory();
-  ThinkInStyle();
+  Think();
   SearchResult = RootMoves[0];
 }
 

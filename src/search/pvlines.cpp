@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "search/iterations.h"
+#include "search/searchreport.h"
 #include "search/scores.h"
 #include "search/searchstop.h"
 #include "search/staticscore.h"

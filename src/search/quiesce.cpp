@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
+#include "search/classic.h"
 #include "search/hashtable.h"
 #include "search/scores.h"
 #include "search/search.h"

@@ -1,5 +1,7 @@
-// The searches: quiescence, main alpha-beta search, root search, and the
-// iterative-deepening driver, which reports each iteration (searchreport.h).
+// What the searches share: the moves the root is limited to, the search style,
+// the iterative deepening of the game's search (iterativedeepening.cpp),
+// which reports each iteration (searchreport.h), and the principal
+// variation's text.
 #pragma once
 
 #include "board/threadstate.h"
@@ -28,13 +30,8 @@ extern bool SearchDrawnRoots;
 // (modern.h). Set only while no search runs.
 enum class SearchStyle { Classic, Modern };
 extern SearchStyle ActiveSearchStyle;
-// The search of the game in the active style, and a helper's.
-Move ThinkInStyle();
-void HelperThinkInStyle();
-
-int Quiesce(int depth, int ply, int alpha, int beta);
-int Search(int depth, int ply, int alpha, int beta, bool allowNull);
-int RootSearch(int alpha, int beta);
+// The search of the game in the active style; its move (or the word of a
+// finished game) and score stand in RootMoves[0] afterwards.
 Move Think();
 // The search of a helper thread (lazy SMP), on the root it was given.
 void HelperThink();

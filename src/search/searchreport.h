@@ -58,3 +58,29 @@ std::uint32_t SearchElapsedMs();
 // The moves of a principal-variation text (blank-separated coordinate moves),
 // up to the first word that is no move: interfaces read every word as a move.
 void PvMovesOnly(char* out, std::size_t size, const char* pv);
+
+// What the searches report as they go, to the reporter and to the log.
+//
+// The search of the game begins: its clock starts and the reporter hears of it.
+void BeginSearchReport();
+// Whether a reporter is installed, and whether it hears of every iteration
+// (otherwise only of those the log keeps).
+bool ReporterInstalled();
+bool ReporterHearsEveryIteration();
+// Line number line (from 1) of a finished iteration at IterationDepth, its
+// score and principal variation (coordinate moves); only with a reporter.
+void ReportPvLine(int line, int v, const char* pv);
+// The iteration IterationDepth fell outside its aspiration window with score
+// v, a bound only: 1 above the window (a lower bound), -1 below it (an upper
+// bound). Only a reporter that hears of every iteration hears of these.
+void ReportBound(int v, int bound);
+// The search is over: its deepest finished iteration and the score of its move.
+void EndSearchReport(int depth, int score);
+// The main search's progress for a status line: an iteration begins, the
+// root has this many legal moves, a root move (its number counting from 1)
+// begins. Helpers report nothing.
+void NoteIterationStart(int depth);
+void NoteRootMoveCount(int count);
+void NoteRootMove(Move move, int number);
+// Writes the root's FEN to the log.
+void LogSearchRoot();

@@ -4,6 +4,7 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "search/searchstyles.h"
 
 std::uint64_t NodeLimit = NoNodeLimit;
 std::uint64_t ThreadNodeLimit = NoNodeLimit;
@@ -17,9 +18,7 @@ std::atomic<unsigned> MemoryClears{0};
 void ClearOwnSearchMemory() {
   ClearOwnHistoryScores();
   for (PlyRecord& record : SearchStack) record.killer1 = record.killer2 = 0;
-  std::memset(ModernHistory, 0, sizeof ModernHistory);
-  std::memset(CounterMoves, 0, sizeof CounterMoves);
-  std::memset(ContinuationHistory, 0, sizeof ContinuationHistory);
+  ClearSearchStyleMemories();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void HelperMain(int helper) {
     hold.unlock();
     LoadSearchRoot();
     CatchUpSearchMemory();
-    HelperThinkInStyle();
+    HelperThink();
     hold.lock();
     if (--Running == 0) HelpersChanged.notify_all();
   }

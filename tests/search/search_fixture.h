@@ -17,6 +17,7 @@
 #include "engine/xboardoutput.h"
 #include "eval/evaluate.h"
 #include "eval/inittables.h"
+#include "search/classic.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
 #include "search/search.h"

@@ -1,10 +1,10 @@
 // The Modern search at the level of the table and the root: mate scores kept
 // relative to the node, and the root's result.
-#include "search/modern.h"
+#include "search/modern/modern.h"
 #include "search/scores.h"
 #include "search/searchstop.h"
 #include "search/staticscore.h"
-#include "search_fixture.h"
+#include "search/search_fixture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ Move ThinkModern(int maxDepth) {
   EngineState = Thinking;
   MaxDepth = maxDepth;
   CaptureStdout();
-  const Move move = ThinkInStyle();
+  const Move move = Think();
   GetCapturedStdout();
   EngineState = Waiting;
   ActiveSearchStyle = SearchStyle::Classic;

@@ -9,8 +9,9 @@
 #include "movegen/generators.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
-#include "search/iterations.h"
-#include "search/modern.h"
+#include "search/modern/modern.h"
+#include "search/modern/modernstate.h"
+#include "search/rootmoves.h"
 #include "search/scores.h"
 #include "search/search.h"
 #include "search/searchstop.h"
@@ -502,17 +503,8 @@ void MoveToFront(ScoredMove* entry) {
 
 int GenerateModernRootMoves() {
   PlyRecord* root = SearchStack;
-  FindCheckers(*root);
-  ScoredMove* end = MoveGenerators[(root->Checkers ? GenerateEvasions : GenerateAll) + SideToMove](RootMoves, *root);
-  ScoredMove* kept = RootMoves;
-  for (ScoredMove* entry = RootMoves; entry < end; ++entry) {
-    const Move move = entry->move;
-    SaveSnapshot(root);
-    MakeMove(move, root);
-    const bool legal = !KingLeftInCheck(move, SideToMove ^ 1);
-    UnmakeMove(move, root);
-    if (legal && RootSearchesMove(move)) *kept++ = *entry;
-  }
+  ScoredMove* const end = RootMoves + LegalRootMoves(RootMoves);
+  ScoredMove* kept = std::remove_if(RootMoves, end, [](const ScoredMove& entry) { return !RootSearchesMove(entry.move); });
   root->listEnd = kept;
   SaveSnapshot(root);
   ModernStack[0] = ModernPly{0, ModernStaticScore(), ContinuationAfterNull(), 0};

@@ -5,13 +5,9 @@
 // through a transposition reports its true distance.
 #pragma once
 
-#include "board/types.h"
+#include "search/searchalgorithm.h"
 
-// Iterative deepening of the game's search, as Think does for Classic: the
-// same reports, the same result in RootMoves[0].
-Move ModernThink();
-// A helper thread's Modern search of the root it was given.
-void ModernHelperThink();
+extern const SearchAlgorithm ModernAlgorithm;
 
 // The search of one iteration at the root within the window; RootMoves holds
 // the legal root moves, the best first afterwards.
