@@ -136,6 +136,22 @@ TEST(PgnListToGame, IllegalMoveInTheSecondFileEndsTheList) {
   EXPECT_EQ(GameWords(dir / "loop.game").size(), 3u);
 }
 
+// A record holds 1023 plies: a longer game is skipped whole, never stored cut
+// short under a result its stored moves did not reach.
+TEST(PgnToGame, GameLongerThanARecordIsSkipped) {
+  std::string longGame = "[Result \"1/2-1/2\"]\n\n";
+  for (int i = 1; i <= 520; ++i) longGame += std::to_string(i) + (i % 2 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
+  ScratchDir dir;
+  WriteText(dir / "a.pgn", std::string(CastlingGame) + "\n" + longGame + "1/2-1/2\n\n" + PromotionGame);
+  const RunResult run = RunIn(dir.path, "velkor pgn2game a.pgn a.game");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Warning: game 2 (skipped) file: a.pgn\n" + Finished("a.pgn", 2, 1));
+  const auto games = GameWords(dir / "a.game");
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0][0], 0x4014);
+  EXPECT_EQ(games[1][0], 0x8015);
+}
+
 TEST(PgnToGame, CommandStreamPrintsWhatTheShellPrints) {
   ScratchDir dir;
   WriteText(dir / "a.pgn", PgnThreeGames);
