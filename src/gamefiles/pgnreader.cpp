@@ -100,6 +100,18 @@ std::uint16_t NoMoves(std::istream& input) {
   return 0;
 }
 
+// A game longer than a record holds cannot be stored whole, and a cut one
+// would claim a result its moves never reached. The plies read so far stay in
+// the record without a result, as for an unfinished game, for a caller that
+// wants only a game's opening.
+std::uint16_t TooLong(GameRecord& record, std::istream& input, int ply) {
+  LogText(" {TOOLONG}");
+  LogText("\n", true);
+  record.header = static_cast<std::uint16_t>(ply - 1);
+  SkipRestOfGame(input);
+  return 0;
+}
+
 std::uint16_t AbandonGame(GameRecord& record, std::istream& input, int ply) {
   LogText(record.text);
   LogText("ERROR");
@@ -205,7 +217,7 @@ std::uint16_t ReadMovetext(GameRecord& record, std::istream& input) {
     if (move == 0) return AbandonGame(record, input, ply);
     LogText(record.text);
     LogText(" ");
-    if (ply > limit) continue;  // only the first plies of an overlong game are kept
+    if (ply > limit) return TooLong(record, input, ply);
     PlayCheckedMove(record, move, ply);
     ++ply;
   }

@@ -15,8 +15,10 @@
 bool ReadPgnTags(GameRecord& record, std::istream& input);
 // The result bits of the header for a game with moves and a decisive or drawn
 // result; 0 when there is nothing to store: end of input, no moves, an
-// unfinished game ("*"), or a token the SAN reader does not understand. Throws
-// the reader's messages ("MOVE NOT LEGAL 1", "Result Error 2", ...).
+// unfinished game ("*"), a game of more plies than a record holds (its first
+// plies are kept, as those of an unfinished game), or a token the SAN reader
+// does not understand. Throws the reader's messages ("MOVE NOT LEGAL 1",
+// "Result Error 2", ...).
 std::uint16_t ReadPgnGame(GameRecord& record, std::istream& input);
 // One token into record.text, read as SAN.
 Move ReadSanToken(GameRecord& record, std::istream& input);

@@ -6,6 +6,8 @@
 
 #include "board/log.h"
 #include "board/notation.h"
+#include "book/positionsetup.h"
+#include "gamefiles/checkedgames.h"
 
 namespace {
 
@@ -55,18 +57,20 @@ bool ConvertGameToPgn(const char* gameName, const char* pgnName) {
     PrintLine("Cannot create PGN output file: '%s'\n", pgnName);
     return false;
   }
-  int converted = 0;
+  // Writing the moves needs no board, but checking them does.
+  SetPosition(StartPositionText, false);
+  ConversionCounts counts;
   try {
-    while (ReadGame(WriterRecord, input)) {
+    while (ReadCheckedGame(WriterRecord, input, gameName, counts)) {
       WritePgnGame(WriterRecord, output);
-      ++converted;
+      ++counts.converted;
     }
   } catch (const char* message) {
     PrintLine("ERROR: %s\n", message);
-    PrintLine("converted: %d games.\n", converted);
+    PrintLine("converted: %d games.\n", counts.converted);
     return false;
   }
   PrintLine("OK\n");
-  PrintLine("converted: %d games.\n", converted);
+  PrintLine("converted: %d games.\n", counts.converted);
   return true;
 }

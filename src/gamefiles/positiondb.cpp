@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "book/positionsetup.h"
+#include "gamefiles/checkedgames.h"
 #include "gamefiles/replay.h"
 
 namespace {
@@ -18,8 +19,8 @@ GameRecord PositionRecord;
 void PlayStoredMoves(GameRecord& record, std::ostream& output, int count) {
   for (int ply = 1; ply <= count && ply <= PlyCount(record); ++ply) {
     WritePositionLine(record, output, ply);
-    // The moves were checked when the game was stored; a move that would
-    // break the board can only come from a damaged file.
+    // The converter has replayed the game already; this guards the board
+    // against a damaged record from any other caller.
     if (!GameMoveIsSound(record.moves[ply]) || !ReplayMove(record.moves[ply])) throw "WRONG MOVE";
   }
 }
@@ -62,18 +63,18 @@ bool ConvertGameToPositions(const char* gameName, const char* dbName) {
     return false;
   }
   SetPosition(StartPositionText, false);
-  int converted = 0;
+  ConversionCounts counts;
   try {
-    while (ReadGame(PositionRecord, input)) {
+    while (ReadCheckedGame(PositionRecord, input, gameName, counts)) {
       WritePositions(PositionRecord, output, 0);
-      ++converted;
+      ++counts.converted;
     }
   } catch (const char* message) {
     PrintLine("ERROR: %s\n", message);
-    PrintLine("converted: %d games.\n", converted);
+    PrintLine("converted: %d games.\n", counts.converted);
     return false;
   }
   PrintLine("OK\n");
-  PrintLine("converted: %d games.\n", converted);
+  PrintLine("converted: %d games.\n", counts.converted);
   return true;
 }

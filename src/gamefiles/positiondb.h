@@ -8,8 +8,10 @@
 
 #include "gamefiles/gamerecord.h"
 
-// False when a file cannot be opened or a damaged record stopped the
-// conversion; the games before it stay written.
+// Every game is replayed on the board before it is written; one whose moves
+// are not all legal is reported and skipped (checkedgames.h). False when a
+// file cannot be opened or a damaged header stopped the conversion; the games
+// before it stay written. The board is left at the starting position.
 bool ConvertGameToPositions(const char* gameName, const char* dbName);
 // The lines of at most count plies (count <= 0 or >= 1024: every ply); the
 // board is back where it was afterwards. Throws "WRONG MOVE" for a move the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "book/positionsetup.h"
+#include "gamefiles/checkedgames.h"
 #include "gamefiles/gamerecord.h"
 #include "gamefiles/pgnreader.h"
 #include "gamefiles/pgnwriter.h"
@@ -37,6 +38,9 @@ void ReadGameBytes(const std::string& bytes) {
   std::ostringstream output;
   try {
     while (ReadGame(Record, input)) {
+      // The converters' check replays any words at all; the writers below
+      // must also hold up against a record that fails it.
+      StoredGameIsLegal(Record);
       WritePgnGame(Record, output);
       WritePositions(Record, output, 0);
     }

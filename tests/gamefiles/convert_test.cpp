@@ -136,6 +136,22 @@ TEST(PgnListToGame, IllegalMoveInTheSecondFileEndsTheList) {
   EXPECT_EQ(GameWords(dir / "loop.game").size(), 3u);
 }
 
+// A record holds 1023 plies: a longer game is skipped whole, never stored cut
+// short under a result its stored moves did not reach.
+TEST(PgnToGame, GameLongerThanARecordIsSkipped) {
+  std::string longGame = "[Result \"1/2-1/2\"]\n\n";
+  for (int i = 1; i <= 520; ++i) longGame += std::to_string(i) + (i % 2 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
+  ScratchDir dir;
+  WriteText(dir / "a.pgn", std::string(CastlingGame) + "\n" + longGame + "1/2-1/2\n\n" + PromotionGame);
+  const RunResult run = RunIn(dir.path, "velkor pgn2game a.pgn a.game");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Warning: game 2 (skipped) file: a.pgn\n" + Finished("a.pgn", 2, 1));
+  const auto games = GameWords(dir / "a.game");
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0][0], 0x4014);
+  EXPECT_EQ(games[1][0], 0x8015);
+}
+
 TEST(PgnToGame, CommandStreamPrintsWhatTheShellPrints) {
   ScratchDir dir;
   WriteText(dir / "a.pgn", PgnThreeGames);
@@ -211,6 +227,42 @@ TEST(GameFiles, CutOffLastRecord) {
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[2][0], 0x8015);  // the promotion game, 21 plies
   EXPECT_EQ(ReadText(dir / "a.game").size(), 10u + 10u + 44u);
+}
+
+// A record whose moves do not replay legally from the starting position was
+// never written by pgn2game. Its header still frames it, so both converters
+// report it as skipped, write nothing of it, and convert the records after it.
+TEST(GameFiles, RecordWithAnIllegalMoveIsSkipped) {
+  ScratchDir dir;
+  WriteText(dir / "a.pgn", std::string(PgnThreeGames) + "\n" + CastlingGame);
+  ASSERT_EQ(RunIn(dir.path, "velkor pgn2game a.pgn a.game").status, 0);
+  const std::string bytes = ReadText(dir / "a.game");
+  ASSERT_EQ(bytes.size(), 10u + 10u + 42u);
+  WriteText(dir / "good.game", bytes.substr(0, 10) + bytes.substr(20));
+  const struct {
+    std::uint16_t word;  // in place of 1... e5 of the second game, 1. c4 e5
+    const char* what;
+  } cases[] = {
+      {0x0000, "a8a8: no piece of the side to move"},
+      {(4 << 6) | 20, "e8e6: a king's move the board would take, but no legal one"},
+  };
+  for (const auto& c : cases) {
+    std::string damaged = bytes;
+    damaged[14] = static_cast<char>(c.word & 0xFF);
+    damaged[15] = static_cast<char>(c.word >> 8);
+    WriteText(dir / "bad.game", damaged);
+    for (const char* command : {"game2pgn", "game2pos"}) {
+      const std::string run = std::string("velkor ") + command;
+      const RunResult bad = RunIn(dir.path, run + " bad.game bad.out");
+      EXPECT_EQ(bad.output, "Warning: game 2 (skipped) file: bad.game\nOK\nconverted: 2 games.\n")
+          << command << ", " << c.what;
+      EXPECT_EQ(bad.status, 0) << command << ", " << c.what;
+      ASSERT_EQ(RunIn(dir.path, run + " good.game good.out").status, 0);
+      EXPECT_EQ(ReadText(dir / "bad.out"), ReadText(dir / "good.out")) << command << ", " << c.what;
+      std::filesystem::remove(dir / "bad.out");
+      std::filesystem::remove(dir / "good.out");
+    }
+  }
 }
 
 TEST(GameFiles, DamagedRecordIsReported) {

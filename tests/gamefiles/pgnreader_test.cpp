@@ -148,21 +148,28 @@ std::string ShufflingGame(int fullMoves, const std::string& tail) {
   return text + tail;
 }
 
-TEST(PgnReader, KeepsTheFirst1023PliesOfALongerGame) {
+// A record holds 1023 plies. A longer game is not stored cut short, under a
+// result its moves never reached: it comes back with nothing to store, its
+// first plies kept as for an unfinished game, and the reading goes on at the
+// next game.
+TEST(PgnReader, GameLongerThanARecordHoldsIsNotStored) {
   SetUpStart();
-  // Ply 1023 is White's Ng1; the tokens after it are read against the board
-  // after that ply, where king moves always name the king.
-  std::istringstream input(ShufflingGame(511, "512. Ng1 Kd7 513. Kd2 Ke8 1/2-1/2\n"));
-  const Outcome outcome = ReadOne(input);
-  EXPECT_EQ(outcome.bits, 0xC000);
-  EXPECT_EQ(outcome.header, 0xC000 | 1023);
-  EXPECT_EQ(Record.moves[1023], Record.moves[7]);
-  ExpectBoardAtStart("1026 plies");
+  std::istringstream longest(ShufflingGame(511, "512. Ng1 1/2-1/2\n"));
+  const Outcome kept = ReadOne(longest);
+  EXPECT_EQ(kept.bits, 0xC000);
+  EXPECT_EQ(kept.header, 0xC000 | 1023);
+  ExpectBoardAtStart("1023 plies");
 
-  // Tokens past the kept plies are still read: one it cannot read gives the game up.
-  std::istringstream bad(ShufflingGame(511, "512. Ng1 Kd7 513. Zz9 1/2-1/2\n"));
-  EXPECT_EQ(ReadOne(bad).bits, 0);
-  ExpectBoardAtStart("1026 plies, bad token");
+  for (const int fullMoves : {512, 600}) {
+    std::istringstream input(ShufflingGame(fullMoves, "1/2-1/2\n\n") + Tags("1-0") + "1. e4 e5 1-0\n");
+    const Outcome tooLong = ReadOne(input);
+    EXPECT_EQ(tooLong.bits, 0) << fullMoves;
+    EXPECT_EQ(tooLong.header, 1023) << fullMoves;
+    EXPECT_EQ(Record.moves[1023], Record.moves[3]) << fullMoves;
+    ExpectBoardAtStart(std::to_string(2 * fullMoves) + " plies");
+    input >> std::ws;
+    EXPECT_EQ(ReadOne(input).header, 0x8002) << fullMoves;
+  }
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST(GameToPositions, EmptyFileAndAppending) {
 TEST(GameToPositions, GameOf1023Plies) {
   ScratchDir dir;
   std::string pgn = "[Result \"1/2-1/2\"]\n\n";
-  for (int i = 1; i <= 512; ++i) pgn += std::to_string(i) + (i % 2 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
-  WriteText(dir / "long.pgn", pgn + "1/2-1/2\n");
+  for (int i = 1; i <= 511; ++i) pgn += std::to_string(i) + (i % 2 ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
+  WriteText(dir / "long.pgn", pgn + "512. Ng1 1/2-1/2\n");
   ASSERT_EQ(RunIn(dir.path, "velkor pgn2game long.pgn long.game").status, 0);
   ASSERT_EQ(GameWords(dir / "long.game").at(0).at(0), 0xC000 | 1023);
   EXPECT_EQ(RunIn(dir.path, "velkor game2pos long.game long.tsv").output, "OK\nconverted: 1 games.\n");
