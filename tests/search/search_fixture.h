@@ -17,6 +17,8 @@
 #include "engine/xboardoutput.h"
 #include "eval/evaluate.h"
 #include "eval/inittables.h"
+#include "movegen/attacks.h"
+#include "movegen/generators.h"
 #include "search/classic.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
@@ -83,4 +85,20 @@ inline const HashEntry* NullChildEntry() {
   const HashEntry* entry = FindHashEntry();
   SideToMove ^= 1;
   return entry;
+}
+
+// Whether the move is legal in the current position.
+inline bool IsLegalHere(Move move) {
+  ScoredMove list[256];
+  CheckInfo info{};
+  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](list, info);
+  for (ScoredMove* entry = list; entry < end; ++entry) {
+    if (entry->move != move) continue;
+    SaveSnapshot(CurrentPly);
+    MakeMove(move, CurrentPly);
+    bool legal = !KingLeftInCheck(move, SideToMove ^ 1);
+    UnmakeMove(move, CurrentPly);
+    return legal;
+  }
+  return false;
 }

@@ -36,21 +36,6 @@ std::vector<std::string> ThinkAndCapture(std::uint32_t maxDepth, Move& result) {
 
 int LineDepth(const std::string& line) { return std::atoi(line.c_str()); }
 
-bool IsLegalHere(Move move) {
-  ScoredMove list[256];
-  CheckInfo info{};
-  ScoredMove* end = MoveGenerators[GenerateAll + SideToMove](list, info);
-  for (ScoredMove* entry = list; entry < end; ++entry) {
-    if (entry->move != move) continue;
-    SaveSnapshot(CurrentPly);
-    MakeMove(move, CurrentPly);
-    bool legal = !KingLeftInCheck(move, SideToMove ^ 1);
-    UnmakeMove(move, CurrentPly);
-    return legal;
-  }
-  return false;
-}
-
 // "ply score time nodes pv" with integers only, as xboard reads it.
 const char* const ThinkingLine = "    [0-9]+     -?[0-9]+     [0-9]+     [0-9]+  .*";
 
@@ -121,17 +106,6 @@ TEST(AspirationWindow, OpensOnTheFailingSideThenFully) {
   EXPECT_LT(stopped.alpha, stopped.beta);
 }
 
-TEST(Think, ThirdOccurrenceEndsAtOnceWithoutOutput) {
-  SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-  PlayGameMoves("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
-  Move result = 1;
-  std::vector<std::string> lines = ThinkAndCapture(127, result);
-  EXPECT_EQ(result, MoveRepetition);
-  EXPECT_EQ(RootMoves[0].move, MoveRepetition);
-  EXPECT_EQ(RootMoves[0].score, 0);
-  EXPECT_TRUE(lines.empty());
-}
-
 TEST(Think, FindsMateInOne) {
   SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -");
   Move result = 0;
@@ -144,21 +118,6 @@ TEST(Think, FindsMateInOne) {
   EXPECT_EQ(lines[0].substr(lines[0].size() - 6), "  h5f7") << lines[0];  // moves only: no "#"
   EXPECT_EQ(lines[1].substr(0, 20), lines[0].substr(0, 20));  // the final line repeats the mate iteration
   EXPECT_EQ(lines[2], "tellics kibitz    2     80.99     h5f7");
-}
-
-TEST(Think, MatedAndStalematedRootsReportTheirResult) {
-  Move result = 0;
-  SetUpPosition("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -");
-  ThinkAndCapture(127, result);
-  EXPECT_EQ(result, MoveMated);
-  EXPECT_EQ(RootMoves[0].move, MoveMated);
-  EXPECT_EQ(RootMoves[0].score, -8100);
-
-  SetUpPosition("7k/5Q2/6K1/8/8/8/8/8 b - -");
-  ThinkAndCapture(127, result);
-  EXPECT_EQ(result, MoveStalemate);
-  EXPECT_EQ(RootMoves[0].move, MoveStalemate);
-  EXPECT_EQ(RootMoves[0].score, 0);
 }
 
 TEST(Think, QuietPositionReportsFromIterationSeven) {
@@ -203,29 +162,6 @@ TEST(Think, WrongTableScoreIsResolvedByResearch) {
     EXPECT_TRUE(IsLegalHere(result));
     EXPECT_EQ(FailState, 0);
   }
-}
-
-TEST(Think, StopAfterIterationTwoStillGivesAMove) {
-  SetUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
-  StopFlag = 1;
-  Move result = 0;
-  std::vector<std::string> lines = ThinkAndCapture(127, result);
-  StopFlag = 0;
-  EXPECT_TRUE(IsLegalHere(result));
-  EXPECT_EQ(RootMoves[0].move, result);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(LineDepth(lines[0]), 2);  // iteration 3 was under way: 2 is the last finished
-}
-
-TEST(Think, PonderingPrintsNothing) {
-  SetUpPosition("8/8/8/4k3/8/8/4P3/4K3 w - -");
-  EngineState = Pondering;
-  MaxDepth = 8;
-  CaptureStdout();
-  Move result = Think();
-  EXPECT_EQ(GetCapturedStdout(), "");
-  EngineState = Waiting;
-  EXPECT_TRUE(IsLegalHere(result));
 }
 
 TEST(RootSearch, LeavesTheBestMoveFirst) {

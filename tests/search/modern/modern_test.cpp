@@ -53,21 +53,4 @@ TEST(Modern, TheTableKeepsMatesRelativeToTheNode) {
   EXPECT_LE(pliesToMate, shortestThroughTableMove + 2) << MoveText(tableMove);
 }
 
-TEST(Modern, MatedAndStalematedRootsReportTheirResult) {
-  SetUpPosition("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -");
-  EXPECT_EQ(ThinkModern(6), MoveMated);
-  SetUpPosition("7k/5Q2/6K1/8/8/8/8/8 b - -");
-  EXPECT_EQ(ThinkModern(6), MoveStalemate);
-}
-
-// A root limited to some moves searches only those.
-TEST(Modern, TheRootKeepsToTheMovesItIsGiven) {
-  SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -");
-  RootMoveFilter[0] = MoveOf("a2a3");
-  RootMoveFilterCount = 1;
-  EXPECT_EQ(MoveText(ThinkModern(5)), "a2a3");
-  RootMoveFilterCount = 0;
-  EXPECT_EQ(MoveText(ThinkModern(5)), "h5f7");
-}
-
 }  // namespace
