@@ -4,9 +4,9 @@
 #include "eval/packedscore.h"
 
 // clang-format off
-// Fitted by tools/tune_eval.cpp to 1,020 games of Modern against itself
+// Fitted by tools/tune/tune_eval.cpp to 1,020 games of Modern against itself
 // (1 s + 0.01 s a side), 69,016 quiet positions, each labelled with
-// Stockfish's score at depth 10 (tools/label_positions.py), starting from
+// Stockfish's score at depth 10 (tools/tune/label_positions.py), starting from
 // the values fitted before to 2,093 games' results and Modern's own scores.
 constexpr short LearnedMiddlegame[LearnedKinds][LearnedSquares] = {
   {0, 0, 0, 0,  -4, -4, -3, -19,  -4, -9, -15, -9,  4, -2, 5, 11,  -33, 0, 1, 15,  19, -16, 23, 5,  13, -23, -6, -1,  0, 0, 0, 0},

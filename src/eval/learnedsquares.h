@@ -2,7 +2,7 @@
 // each square (the board folded onto the queen's side, seen from the piece's
 // own side), one value for the middlegame and one for the ending, blended by
 // how many pieces are left; and a bonus for having the move. The Modern
-// search adds them to its evaluation; tools/tune_eval.cpp fits them.
+// search adds them to its evaluation; tools/tune/tune_eval.cpp fits them.
 #pragma once
 
 #include "board/types.h"

@@ -9,7 +9,7 @@
 #include "eval/pawnguards.h"
 
 // clang-format off
-// Fitted by tools/tune_eval.cpp with the piece-square corrections, to the
+// Fitted by tools/tune/tune_eval.cpp with the piece-square corrections, to the
 // same positions and scores (eval/learnedsquares.cpp).
 constexpr short LearnedTermMiddlegame[LearnedTermCount] = {
   -23, -14, -3, -1, 2, 2, 12, 14, 7, -11, -12, -1, 3, 12, 6, 10,

@@ -5,7 +5,7 @@
 // pawn cover, and a few classic piece terms. Each is a count of a pattern in
 // the position with a middlegame and an ending value, blended by how many
 // pieces are left. The Modern search adds them to its evaluation;
-// tools/tune_eval.cpp fits them, from the same list of counts the engine sums.
+// tools/tune/tune_eval.cpp fits them, from the same list of counts the engine sums.
 #pragma once
 
 // The patterns, each a block of table entries.

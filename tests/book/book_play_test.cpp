@@ -7,7 +7,7 @@
 #include <map>
 
 #include "book_files.h"
-#include "engine/engine_process.h"
+#include "harness/engine_process.h"
 
 using namespace booktest;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_velkor.h"
+#include "harness/run_velkor.h"
 #include "search/line_match.h"
 
 namespace {

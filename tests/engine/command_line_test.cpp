@@ -3,8 +3,8 @@
 // talks to.
 #include <gtest/gtest.h>
 
-#include "common/run_velkor.h"
 #include "engine/version.h"
+#include "harness/run_velkor.h"
 
 TEST(CommandLine, UnknownWordsAreRefusedWithTheUsage) {
   for (const char* arguments : {"frobnicate", "--helpme", "xboard", "PERFT 3", "--version 2"}) {

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "engine/engine_board.h"
-#include "engine/engine_process.h"
-#include "engine/reference_chess.h"
+#include "harness/engine_process.h"
+#include "harness/reference_chess.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_process.h"
+#include "harness/engine_process.h"
 
 inline std::vector<std::string> LogLinesWith(const EngineProcess& engine, const std::string& prefix) {
   std::vector<std::string> found;

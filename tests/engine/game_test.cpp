@@ -9,10 +9,10 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "book/positionsetup.h"
-#include "engine/engine_process.h"
 #include "engine/engine.h"
 #include "eval/evaluate.h"
 #include "eval/inittables.h"
+#include "harness/engine_process.h"
 #include "movegen/generators.h"
 #include "search/searchstack.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "engine/engine_board.h"
-#include "engine/engine_process.h"
-#include "engine/reference_chess.h"
+#include "harness/engine_process.h"
+#include "harness/reference_chess.h"
 
 namespace {
 

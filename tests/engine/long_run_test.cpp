@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/match_referee.h"
+#include "harness/match_referee.h"
 
 namespace {
 

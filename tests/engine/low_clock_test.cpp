@@ -4,7 +4,7 @@
 // moves, so every second on the clock is the engine's.
 #include <gtest/gtest.h>
 
-#include "engine/match_referee.h"
+#include "harness/match_referee.h"
 
 TEST(LowClock, TheEngineNeverOverstepsItsClock) {
   const referee::Control controls[] = {

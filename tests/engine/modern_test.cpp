@@ -3,7 +3,7 @@
 // their true distance, also when the table holds them from another ply.
 #include <gtest/gtest.h>
 
-#include "engine/uci_session.h"
+#include "harness/uci_session.h"
 
 namespace {
 

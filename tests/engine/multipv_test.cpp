@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/uci_session.h"
+#include "harness/uci_session.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // input the interface should not send, and the ways the program ends.
 #include <gtest/gtest.h>
 
-#include "engine/engine_process.h"
+#include "harness/engine_process.h"
 
 namespace {
 

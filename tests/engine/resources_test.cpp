@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "engine/engine_board.h"
-#include "engine/engine_process.h"
-#include "engine/uci_session.h"
+#include "harness/engine_process.h"
+#include "harness/uci_session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "engine/uci_session.h"
+#include "harness/uci_session.h"
 
 namespace {
 

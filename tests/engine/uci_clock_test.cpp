@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "engine/match_referee.h"
-#include "engine/uci_session.h"
+#include "harness/match_referee.h"
+#include "harness/uci_session.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/uci_session.h"
+#include "harness/uci_session.h"
 #include "search/line_match.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The conversions through the real program, from the shell and from the
 // command stream: what they print, what they write, their exit status, and
 // how they treat duplicates, lists, errors and damaged GAME files.
-#include "engine/engine_process.h"
 #include "gamefiles/gamefiles_test_util.h"
+#include "harness/engine_process.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Games written by other programs: finished games between two Fairy-Max
-// engines, saved by pgn-extract (tools/play_sample_games.py made the file),
+// engines, saved by pgn-extract (tools/data/play_sample_games.py made the file),
 // go through pgn2game and game2pgn unchanged move for move, and pgn-extract
 // reads what game2pgn writes.
 #include <cctype>

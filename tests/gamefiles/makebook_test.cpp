@@ -3,8 +3,8 @@
 #include <set>
 
 #include "book/book.h"
-#include "engine/engine_process.h"
 #include "gamefiles/gamefiles_test_util.h"
+#include "harness/engine_process.h"
 #include "search/hashtable.h"
 
 namespace {

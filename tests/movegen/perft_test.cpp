@@ -10,7 +10,7 @@
 
 #include "board/zobrist.h"
 #include "movegen/perft.h"
-#include "common/run_velkor.h"
+#include "harness/run_velkor.h"
 #include "movegen_test_util.h"
 
 using namespace movegentest;

@@ -2,7 +2,7 @@
 # Plays Velkor against another engine under the real xboard, headless, and
 # prints Velkor's score with its Elo difference and 95 % interval, and how
 # every game ended. Velkor plays with its book; the colours alternate.
-#   sh tools/gauntlet.sh VELKOR BOOK OPPONENT GAMES TC MPS [OUTDIR]
+#   sh tools/match/gauntlet.sh VELKOR BOOK OPPONENT GAMES TC MPS [OUTDIR]
 # OPPONENT is an xboard engine's command (phalanx, hoichess, ...), or
 # "uci:COMMAND" for a UCI engine, which xboard runs through polyglot (toga2,
 # glaurung). TC is xboard's base time (minutes, or minutes:seconds), MPS the
@@ -44,7 +44,7 @@ esac
   -sgf "$pgn" -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false) \
   >"$out/xboard.out" 2>&1 &
 xboard_pid=$!
-. "$(dirname "$0")/xboard_wait.sh"
+. "$(dirname "$0")/../ci/xboard_wait.sh"
 await_match "$out" "$xboard_pid" $(( games * 400 ))
 
 python3 - "$pgn" "$("$velkor" --version)" <<'EOF'

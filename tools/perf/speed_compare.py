@@ -10,7 +10,7 @@ position is measured the same way and each build is compared with it.
 Times are the CPU time (user and system) of each run rather than the wall
 clock, which other jobs on a shared machine disturb far more.
 
-  python3 tools/speed_compare.py OLD_VELKOR NEW_VELKOR [--runs 5] [--bench-depth 10]
+  python3 tools/perf/speed_compare.py OLD_VELKOR NEW_VELKOR [--runs 5] [--bench-depth 10]
 
 Both builds must search the same tree: a bench node total that differs between
 them, or from run to run, is reported and fails the comparison.

@@ -4,7 +4,7 @@ engines (their "game" lines, also of a run stopped before its end) and prints
 the first engine's score with its Elo difference and 95 % interval, from the
 games and from the complete pairs of games (the two colours of one opening).
 
-  python3 tools/match_totals.py RUN.txt [RUN.txt ...]
+  python3 tools/match/match_totals.py RUN.txt [RUN.txt ...]
 
 In each run the first engine is the one that has White in its game 1.
 """

@@ -15,7 +15,7 @@
 // coordinate moves from the start position, then "1-0", "0-1" or "1/2-1/2",
 // then the score of each position, White's view ("?" where there is none):
 // the engines' own, or a stronger engine's put there by
-// tools/label_positions.py. Each kind of score gets its own curve, fitted to
+// tools/tune/label_positions.py. Each kind of score gets its own curve, fitted to
 // the results. W is the search score's share of the label, 0.5 unless given;
 // R the most a value moves in a step, in centipawns, 0.1 unless given (Adam's
 // steps are about that size whatever the gradient, so a small one keeps the

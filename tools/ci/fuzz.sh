@@ -2,15 +2,15 @@
 # Builds the libFuzzer targets with clang (ASan and UBSan on) and runs each:
 # first over its kept inputs (the seed corpus and every input that once broke
 # it), then for a fixed number of fresh executions.
-#   sh tools/fuzz.sh                        a short run, as the test suite does:
-#                                           20,000 executions or a minute per target
-#   sh tools/fuzz.sh 10000000               ten million executions per target
-#   FUZZ_SECONDS=3600 sh tools/fuzz.sh 0    an hour per target
+#   sh tools/ci/fuzz.sh                       a short run, as the test suite does:
+#                                             20,000 executions or a minute per target
+#   sh tools/ci/fuzz.sh 10000000              ten million executions per target
+#   FUZZ_SECONDS=3600 sh tools/ci/fuzz.sh 0   an hour per target
 # An input that takes over a minute counts as a hang.
 # An input that breaks a target is left in build/fuzz/crash-*; keep it under
 # tests/fuzz/corpus/<target>/ once it is fixed.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 if [ $# -eq 0 ]; then default_seconds=60; else default_seconds=0; fi
 runs=${1:-20000}
 seconds=${FUZZ_SECONDS:-$default_seconds}

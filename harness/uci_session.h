@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_process.h"
-#include "engine/reference_chess.h"
+#include "harness/engine_process.h"
+#include "harness/reference_chess.h"
 
 namespace uci {
 

@@ -4,7 +4,7 @@
 # a resignation or an adjudicated draw), never by a time forfeit, an illegal
 # move, a false claim, a crash or a disconnection. xboard writes the reason in
 # the last comment of each game.
-#   sh tools/xboard_match.sh VELKOR BOOK GAMES TC INC MPS [OUTDIR]
+#   sh tools/ci/xboard_match.sh VELKOR BOOK GAMES TC INC MPS [OUTDIR]
 # TC is xboard's base time (minutes, or minutes:seconds), INC the increment in
 # seconds, MPS the moves per session (0 for the whole game). With
 # VELKOR_PROTOCOL=uci, xboard runs Velkor as a UCI engine through polyglot;

@@ -3,7 +3,7 @@
 "feature done=1", from "new" to its answer in a fresh process, and from
 "new" to its answer after a search has filled part of the hash table.
 
-    python3 tools/startup_latency.py [binary [binary2]] [runs]
+    python3 tools/perf/startup_latency.py [binary [binary2]] [runs]
 
 Each run starts the engine in a temporary directory of its own (it writes
 Velkor.log there) and prints nothing but the figures at the end: the

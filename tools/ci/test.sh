@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer halting on the first error; then the tests of several search threads with ThreadSanitizer, the fuzz
 # targets, and matches under real interfaces. Fails when any run fails.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 export ASAN_OPTIONS="halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -23,7 +23,7 @@ status=0
 # The layers of the sources: no include from a lower layer to a higher one, no
 # include circle.
 echo "=== layers"
-python3 tools/check_layers.py || status=1
+python3 tools/ci/check_layers.py || status=1
 run_suite build/release -DCMAKE_BUILD_TYPE=Release || status=1
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKOR_SANITIZE=ON || status=1
 # Several search threads: every test that searches on more than one thread,
@@ -36,25 +36,25 @@ echo "=== build/tsan"
       ./velkor bench 6 2 > bench-threads.txt &&
       ./velkor bench 8 2 Modern > bench-threads-modern.txt); } || status=1
 # Hostile input: a short run of every fuzz target over its kept inputs.
-sh tools/fuzz.sh || status=1
+sh tools/ci/fuzz.sh || status=1
 # The real interface: short matches against Fairy-Max under headless xboard,
 # with pondering, at a classical and at an increment control.
 for control in "0:20 0 40" "0:10 1 0"; do
   echo "=== xboard match, -tc -inc -mps: $control"
   # shellcheck disable=SC2086
-  sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 2 $control || status=1
+  sh tools/ci/xboard_match.sh build/release/velkor build/release/Velkor.book 2 $control || status=1
 done
 # The cores and the memory xboard gives its engines.
 echo "=== xboard match with -smpCores 2 -defaultHashSize 64: 0:10 1 0"
 VELKOR_XBOARD_ARGS="-smpCores 2 -defaultHashSize 64" \
-  sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 2 0:10 1 0 || status=1
+  sh tools/ci/xboard_match.sh build/release/velkor build/release/Velkor.book 2 0:10 1 0 || status=1
 # UCI: what every exchange must answer, checked on Stockfish as the reference
 # and on Velkor; then a UCI client nobody here wrote: xboard drives Velkor
 # through polyglot, with pondering.
 echo "=== UCI conformance"
-python3 tools/uci_conformance.py /usr/games/stockfish build/release/velkor || status=1
+python3 tools/ci/uci_conformance.py /usr/games/stockfish build/release/velkor || status=1
 echo "=== xboard and polyglot match, UCI: 0:10 1 0"
-VELKOR_PROTOCOL=uci sh tools/xboard_match.sh build/release/velkor build/release/Velkor.book 4 0:10 1 0 || status=1
+VELKOR_PROTOCOL=uci sh tools/ci/xboard_match.sh build/release/velkor build/release/Velkor.book 4 0:10 1 0 || status=1
 if [ "$status" -ne 0 ]; then
   echo "=== test suite FAILED"
 else

@@ -6,8 +6,8 @@ that a noisy moment does not fall on one side only. Prints the median time of
 each position on each side and their ratio, then the range and median of the
 ratios.
 
-  python3 tools/time_to_depth.py VELKOR [--search Modern] [--threads 2]
-                                 [--depth 16] [--runs 3] [--hash 64]
+  python3 tools/perf/time_to_depth.py VELKOR [--search Modern] [--threads 2]
+                                      [--depth 16] [--runs 3] [--hash 64]
 
 The positions are middlegames and endings that the bench does not hold.
 """

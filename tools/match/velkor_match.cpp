@@ -62,9 +62,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine_process.h"
-#include "engine/match_referee.h"
-#include "engine/uci_session.h"
+#include "harness/engine_process.h"
+#include "harness/match_referee.h"
+#include "harness/uci_session.h"
 
 namespace {
 

@@ -1,38 +1,49 @@
 #!/usr/bin/env python3
-"""Checks the engine's layers from the #include lines under src/.
+"""Checks the engine's layers and the harness from the #include lines.
 
-The folders form layers, lowest first:
+The folders under src/ form layers, lowest first:
 
     board <- eval <- movegen <- search <- book <- gamefiles <- engine
 
 A file may include headers of its own folder or of a lower one, never of a
-higher one; and no two files may include each other in a circle, a .cpp and
-its own .h counting as one file. The two searches keep apart: Classic never
-includes Modern (search/modern/), nor Modern Classic (search/classic.h); only
-search/searchstyles.cpp, where both meet the deepening they share, includes
-both. Prints every offending line (or circle) and exits 1; prints a one-line summary and exits 0 when the layers hold.
+higher one. The harness (harness/, which drives the real program from
+outside for the tests and the match tool) stands apart from the layers: it
+includes only its own headers and the name the engine gives itself
+(engine/version.h), and nothing under src/ includes it. The two searches
+keep apart: Classic never includes Modern (search/modern/), nor Modern
+Classic (search/classic.h); only search/searchstyles.cpp, where both meet the
+deepening they share, includes both. No two files may include each other in
+a circle, a .cpp and its own .h counting as one file. Prints every offending
+line (or circle) and exits 1; prints a one-line summary and exits 0 when the
+layers hold.
 
-    python3 tools/check_layers.py [--graph] [SRC_DIR]
+    python3 tools/ci/check_layers.py [--graph] [ROOT]
 
---graph also prints the counts of includes between the layers.
+ROOT is the repository (the one this script lies in unless given). --graph
+also prints the counts of includes between the folders.
 """
 import os
 import re
 import sys
 
 LAYERS = ["board", "eval", "movegen", "search", "book", "gamefiles", "engine"]
+HARNESS = "harness"
+# The harness checks the program against rules of its own; of the engine it
+# knows only the name that the handshakes announce.
+HARNESS_MAY_INCLUDE = {"engine/version.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def read_includes(src):
-    """{file: [(line number, line, included path)]} for every file under src."""
+def read_includes(root, prefix=""):
+    """{file: [(line number, line, included path)]} for every file under root,
+    each named as an #include names it: its path from root after prefix."""
     includes = {}
-    for folder, _, names in os.walk(src):
+    for folder, _, names in os.walk(root):
         for name in sorted(names):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(folder, name)
-            rel = os.path.relpath(path, src).replace(os.sep, "/")
+            rel = prefix + os.path.relpath(path, root).replace(os.sep, "/")
             found = []
             with open(path, encoding="utf-8") as text:
                 for number, line in enumerate(text, 1):
@@ -41,6 +52,15 @@ def read_includes(src):
                         found.append((number, line.rstrip("\n"), match.group(1)))
             includes[rel] = found
     return includes
+
+
+def in_harness(path):
+    return path.split("/")[0] == HARNESS
+
+
+def shown(path):
+    """The file's path from the repository."""
+    return path if in_harness(path) else "src/" + path
 
 
 def layer_of(path):
@@ -56,15 +76,34 @@ def unit_of(path):
 def upward_includes(includes):
     found = []
     for path, lines in sorted(includes.items()):
+        if in_harness(path):
+            continue
         own = layer_of(path)
         for number, line, target in lines:
             other = layer_of(target)
+            where = f"{shown(path)}:{number}: {line}"
             if own is None:
-                found.append(f"src/{path}:{number}: {line}  (a file outside the layers)")
+                found.append(f"{where}  (a file outside the layers)")
+            elif in_harness(target):
+                found.append(f"{where}  (the engine never includes the harness)")
             elif other is None:
-                found.append(f"src/{path}:{number}: {line}  (no layer holds this header)")
+                found.append(f"{where}  (no layer holds this header)")
             elif other > own:
-                found.append(f"src/{path}:{number}: {line}  ({LAYERS[own]} may not include {LAYERS[other]})")
+                found.append(f"{where}  ({LAYERS[own]} may not include {LAYERS[other]})")
+    return found
+
+
+def harness_includes(includes):
+    """Every include of the harness other than its own headers and the
+    engine's name."""
+    found = []
+    for path, lines in sorted(includes.items()):
+        if not in_harness(path):
+            continue
+        for number, line, target in lines:
+            if not in_harness(target) and target not in HARNESS_MAY_INCLUDE:
+                allowed = ", ".join(sorted(HARNESS_MAY_INCLUDE))
+                found.append(f"{path}:{number}: {line}  (the harness includes only itself and {allowed})")
     return found
 
 
@@ -134,34 +173,40 @@ def circles(includes):
     return found
 
 
+def folder_order(folder):
+    """The layers lowest first, then the harness."""
+    return LAYERS.index(folder) if folder in LAYERS else len(LAYERS)
+
+
 def print_graph(includes):
     counts = {}
     for path, lines in includes.items():
         for _, _, target in lines:
             pair = (path.split("/")[0], target.split("/")[0])
             counts[pair] = counts.get(pair, 0) + 1
-    for (source, target), count in sorted(counts.items(), key=lambda item: (layer_of(item[0][0]) or 0, item[0][1])):
+    for (source, target), count in sorted(counts.items(), key=lambda item: (folder_order(item[0][0]), item[0][1])):
         if source != target:
             print(f"  {source:10s} -> {target:10s} {count:4d}")
 
 
 def main():
     args = [arg for arg in sys.argv[1:] if arg != "--graph"]
-    src = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
-    includes = read_includes(src)
-    upward = upward_includes(includes) + crossed_searches(includes)
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    includes = read_includes(os.path.join(root, "src"))
+    includes.update(read_includes(os.path.join(root, HARNESS), HARNESS + "/"))
+    broken = upward_includes(includes) + harness_includes(includes) + crossed_searches(includes)
     loops = circles(includes)
     if "--graph" in sys.argv:
         print_graph(includes)
-    for line in upward:
+    for line in broken:
         print(line)
     for loop in loops:
         print(f"include circle: {loop}")
     total = sum(len(lines) for lines in includes.values())
-    if upward or loops:
-        print(f"layers broken: {len(upward)} upward includes, {len(loops)} circles ({total} includes in {len(includes)} files)")
+    if broken or loops:
+        print(f"layers broken: {len(broken)} includes out of place, {len(loops)} circles ({total} includes in {len(includes)} files)")
         return 1
-    print(f"layers hold: {total} includes in {len(includes)} files, none upward, no circle")
+    print(f"layers hold: {total} includes in {len(includes)} files, none out of place, no circle")
     return 0
 
 

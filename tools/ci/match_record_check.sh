@@ -6,7 +6,7 @@
 # depth) into games tune_eval reads the same way.
 #   match_record_check.sh VELKOR_MATCH VELKOR TUNE_EVAL
 set -eu
-labeller="$(cd "$(dirname "$0")" && pwd)/label_positions.py"
+labeller="$(cd "$(dirname "$0")/../tune" && pwd)/label_positions.py"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

@@ -4,7 +4,7 @@ DEPTH 1` and `velkor bench DEPTH N` in turn, several times each, and prints
 the medians of the wall time to search every bench position to the same
 depth and of the nodes per second, with the ratios of N threads to one.
 
-  python3 tools/threads_compare.py VELKOR [--threads 2] [--depth 10] [--runs 5]
+  python3 tools/perf/threads_compare.py VELKOR [--threads 2] [--depth 10] [--runs 5]
 
 The wall time is what counts here (the threads run side by side), so the
 machine should be otherwise idle.

@@ -5,7 +5,7 @@ at any time, info lines, and exactly one "bestmove" for every "go", in time,
 after "stop" and after "ponderhit". Run it on a reference engine (Stockfish)
 to see that the expectations are the protocol's and not one engine's habits.
 
-  python3 tools/uci_conformance.py ENGINE [ENGINE ...]
+  python3 tools/ci/uci_conformance.py ENGINE [ENGINE ...]
 """
 import os
 import queue

@@ -4,7 +4,7 @@ must be named so in the tags, and once it has left its opening book, every
 move it played must carry xboard's comment of its thinking ("{score/depth
 time}"). Prints one line per game; exits 1 if any game falls short.
 
-  python3 tools/check_thinking_comments.py GAMES.pgn NAME
+  python3 tools/ci/check_thinking_comments.py GAMES.pgn NAME
 """
 import re
 import sys

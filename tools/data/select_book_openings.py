@@ -66,7 +66,7 @@ def main(eco_path, out_path):
             taken += 1
     with open(out_path, "w") as out:
         out.write("{ Velkor's default opening book: main lines of the ECO classification\n"
-                  "  file distributed with pgn-extract, chosen by tools/select_book_openings.py. }\n\n")
+                  "  file distributed with pgn-extract, chosen by tools/data/select_book_openings.py. }\n\n")
         for tags, movetext in chosen:
             for name in ("ECO", "Opening", "Variation"):
                 if name in tags:

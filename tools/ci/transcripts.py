@@ -2,8 +2,8 @@
 """Transcripts of fixed xboard and UCI sessions with Velkor, for changes that
 must leave every byte the engine prints as it was.
 
-    python3 tools/transcripts.py record BINARY OUTDIR
-    python3 tools/transcripts.py compare BINARY OUTDIR
+    python3 tools/ci/transcripts.py record BINARY OUTDIR
+    python3 tools/ci/transcripts.py compare BINARY OUTDIR
 
 "record" plays every session and writes OUTDIR/<session>.out (what the engine
 printed) and OUTDIR/<session>.log (its Velkor.log). "compare" plays them again
