@@ -107,7 +107,8 @@ int BenchCommand(int argc, char** argv) {
   // No reporter is installed: the searches print nothing.
   EngineState = Thinking;
   StopFlag = 0;
-  MaxDepth = static_cast<std::uint32_t>(depth);
+  SearchLimits limits;
+  limits.depth = depth;
   std::uint64_t totalNodes = 0;
   auto start = std::chrono::steady_clock::now();
   int number = 0;
@@ -118,7 +119,7 @@ int BenchCommand(int argc, char** argv) {
       continue;
     }
     NodeCount = 0;
-    Move move = Think();
+    Move move = Think(limits);
     const std::uint64_t nodes = TotalNodes();
     char text[16];
     ResultText(text, move);

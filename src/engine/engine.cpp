@@ -59,7 +59,7 @@ void StartUpEngine(const EngineListener& listener) {
 void ShutDownEngine() {
   StopSearch();
   EngineState = Quitting;
-  StartEngine(128);
+  StartEngine(SearchLimits{});
   JoinEngineThread();
   SetSearchThreads(1);
   SetSearchReporter(nullptr);

@@ -18,6 +18,10 @@ ScoredMove SearchResult{0, 0};
 
 namespace {
 
+// The limits of the search the engine thread is to run, given by StartEngine
+// before it wakes the thread.
+SearchLimits LimitsOfTheGame;
+
 // The meeting point of the two threads. An automatic-reset event lets exactly
 // one wait through and clears itself; a manual-reset event stays set, letting
 // every wait through, until it is cleared.
@@ -94,7 +98,7 @@ void CreateStoppedNotice() {
 void SearchTheGame() {
   LoadSearchRoot();
   CatchUpSearchMemory();
-  Think();
+  Think(LimitsOfTheGame);
   SearchResult = RootMoves[0];
 }
 
@@ -141,9 +145,9 @@ void JoinEngineThread() {
   if (EngineThreadHandle.joinable()) EngineThreadHandle.join();
 }
 
-void StartEngine(std::uint8_t depth) {
+void StartEngine(const SearchLimits& limits) {
   LogLine("-M: entered StartEngine");
-  MaxDepth = depth >= 127 ? 127u : depth;
+  LimitsOfTheGame = limits;
   // Cores and memory asked for while a search ran take effect now.
   if (EngineState.load() != Quitting) ApplyResourceRequests();
   StopFlag = 0;

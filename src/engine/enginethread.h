@@ -8,6 +8,7 @@
 
 #include "board/types.h"
 #include "search/searchcontrol.h"
+#include "search/searchlimits.h"
 
 
 // The result of the last search of the engine thread: the first entry of its
@@ -17,7 +18,8 @@ extern ScoredMove SearchResult;
 void CreateEngineEvents();
 void StartEngineThread();
 void JoinEngineThread();
-void StartEngine(std::uint8_t depth);
+// Starts the engine thread's search of the game within the limits.
+void StartEngine(const SearchLimits& limits);
 void StopEngine();
 // A search that is resolving a fail low may run extraMs longer first (0: none).
 void StopEngineConditional(std::uint32_t extraMs);

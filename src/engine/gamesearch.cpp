@@ -32,14 +32,6 @@ void ApplyPendingClear() {
   ClearSearchResults();
 }
 
-// A limited strength weighs a few lines and looks no further than its budget.
-void ApplyStrengthLimit() {
-  PlayingStrength = RequestedStrength;
-  if (!PlayingStrength.on) return;
-  PvLinesWanted = std::max(PvLinesWanted, LimitedLines(PlayingStrength.elo));
-  NodeLimit = std::min<std::uint64_t>(NodeLimit, LimitedNodes(PlayingStrength.elo));
-}
-
 }  // namespace
 
 // While idle the change is made at once, so that the table is cleared now
@@ -80,13 +72,10 @@ void StartSearch(const SearchLimits& limits) {
   SoftLimitMs = NoSoftLimit;
   ApplyRequestedStyle();
   ApplyPendingClear();
-  PvLinesWanted = RequestedPvLines;
-  NodeLimit = limits.nodes > 0 ? limits.nodes : NoNodeLimit;
-  ApplyStrengthLimit();
-  RootMoveFilterCount = 0;
-  for (int i = 0; i < limits.searchMoveCount && i < MaxRootMoveFilter; ++i)
-    RootMoveFilter[RootMoveFilterCount++] = limits.searchMoves[i];
-  StartEngine(SearchDepthFor(limits));
+  SearchLimits search = limits;
+  search.pvLines = RequestedPvLines;
+  search.strength = RequestedStrength;
+  StartEngine(search);
 }
 
 void StopSearchAtMoveTime(const MoveTime& time, std::uint32_t moveStartMs) {

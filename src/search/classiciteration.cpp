@@ -58,7 +58,7 @@ int BeginClassicRoot(SearchWindow& window, Move& bestMove, int& bestScore) {
   SearchStack[0].listEnd = nullptr;
   IterationDepth = 2;
   window = SearchWindow{-MateScore, MateScore};
-  if (RootMoveFilterCount == 0) SeedFromTable(window, bestMove, bestScore);
+  if (!RootFiltered()) SeedFromTable(window, bestMove, bestScore);
   FindCheckers(SearchStack[0]);
   return IterationDepth;
 }

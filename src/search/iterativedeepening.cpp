@@ -29,7 +29,22 @@ namespace {
 constexpr int DeepestDepth = 127;    // the table keeps 7 bits of depth
 constexpr int FirstQuietReport = 7;  // shallower iterations are logged and shown only for mates
 
-int DepthLimit() { return static_cast<int>(std::min<std::uint32_t>(MaxDepth.load(), DeepestDepth)); }
+int DepthLimit() { return RunningSearchLimits().depth; }
+
+// What the search was asked, worked out for its threads: the deepest
+// iteration to start, and for a limited strength a few lines to weigh and no
+// more nodes than its budget.
+SearchLimits RunningLimitsFrom(const SearchLimits& limits) {
+  SearchLimits running = limits;
+  running.depth = std::min<int>(SearchDepthFor(limits), DeepestDepth);
+  running.pvLines = std::clamp(limits.pvLines, 1, MaxPvLines);
+  if (limits.strength.on) {
+    running.pvLines = std::max(running.pvLines, LimitedLines(limits.strength.elo));
+    const std::uint64_t budget = LimitedNodes(limits.strength.elo);
+    running.nodes = limits.nodes > 0 ? std::min(limits.nodes, budget) : budget;
+  }
+  return running;
+}
 
 // The log keeps the engine's own record of the deeper iterations and of
 // mates; a reporter may ask to hear of every iteration.
@@ -71,8 +86,9 @@ void AdoptDeeperHelperResult(Move& bestMove, int& bestScore, int& lastDepth) {
 // A search of limited strength plays one of its lines by chance, weighed by
 // how far each falls short of the best.
 void PlayLimitedChoice(Move& bestMove, int& bestScore) {
-  if (!PlayingStrength.on || PvLinesKept() < 2) return;
-  const ScoredMove choice = ChooseLimitedMove(PlayingStrength.elo, HashKey ^ (std::uint64_t(ClockTicks()) << 32));
+  const StrengthLimit& strength = RunningSearchLimits().strength;
+  if (!strength.on || PvLinesKept() < 2) return;
+  const ScoredMove choice = ChooseLimitedMove(strength.elo, HashKey ^ (std::uint64_t(ClockTicks()) << 32));
   if (choice.move == 0) return;
   bestMove = choice.move;
   bestScore = choice.score;
@@ -86,12 +102,14 @@ Move FinishedGameAtRoot() {
 }
 
 void SplitNodeBudget() {
-  ThreadNodeLimit = NodeLimit == NoNodeLimit ? NoNodeLimit : std::max<std::uint64_t>(1, NodeLimit / SearchThreads());
+  const std::uint64_t nodes = RunningSearchLimits().nodes;
+  ThreadNodeLimit = nodes == 0 ? NoNodeLimit : std::max<std::uint64_t>(1, nodes / SearchThreads());
 }
 
 }  // namespace
 
-Move Think() {
+Move Think(const SearchLimits& limits) {
+  SetRunningSearchLimits(RunningLimitsFrom(limits));
   const SearchAlgorithm& search = AlgorithmOf(ActiveSearchStyle);
   BeginSearchReport();
   ForgetPvLines();
@@ -175,7 +193,7 @@ void HelperThink() {
     RecordHelperIteration(IterationDepth, RootMoves[0].move, RootMoves[0].score);
     // A helper that has searched as deep as the search may go ends it: the
     // main search takes its result, unless it looks for several lines.
-    if (IterationDepth >= depthLimit && PvLinesWanted == 1) HelpersStop = 1;
+    if (IterationDepth >= depthLimit && RunningSearchLimits().pvLines == 1) HelpersStop = 1;
     if (RootMoves[0].move == MoveStalemate || search.mateSettled(v) || IterationDepth >= depthLimit) break;
     window = search.nextWindow(v);
   }

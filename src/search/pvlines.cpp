@@ -9,8 +9,6 @@
 #include "search/search.h"
 #include "search/searchreport.h"
 
-int PvLinesWanted = 1;
-
 namespace {
 
 struct PvLine {
@@ -66,7 +64,7 @@ void KeepEarlierLines(int lines) {
 
 }  // namespace
 
-int PvLinesFor(int rootMoves) { return std::max(1, std::min({PvLinesWanted, rootMoves, MaxPvLines})); }
+int PvLinesFor(int rootMoves) { return std::max(1, std::min({RunningSearchLimits().pvLines, rootMoves, MaxPvLines})); }
 
 void SearchFurtherPvLines(int lines, int v, int (*searchLine)()) {
   std::copy(Lines, Lines + LinesKept, EarlierLines);

@@ -8,12 +8,8 @@
 #include "board/threadstate.h"
 #include "board/types.h"
 
-// Lines asked for, 1 to MaxPvLines; 1 is the plain search. Set only while no
-// search runs.
-extern int PvLinesWanted;
-
-// How many lines the search gives: as many as asked, at most as many as the
-// root has moves to search.
+// How many lines the search gives: as many as its limits ask, at most as many
+// as the root has moves to search.
 int PvLinesFor(int rootMoves);
 
 // The iteration's first line is found with score v, its move first in

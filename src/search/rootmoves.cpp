@@ -8,6 +8,17 @@
 #include "movegen/generators.h"
 #include "search/search.h"
 
+bool InRootMoveFilter(Move move) {
+  const SearchLimits& limits = RunningSearchLimits();
+  const Move* end = limits.searchMoves + limits.searchMoveCount;
+  return limits.searchMoveCount == 0 || std::find(limits.searchMoves, end, move) != end;
+}
+
+bool RootSearchesMove(Move move) {
+  return InRootMoveFilter(move) &&
+         std::find(RootSkipMoves, RootSkipMoves + RootSkipCount, move) == RootSkipMoves + RootSkipCount;
+}
+
 int LegalRootMoves(ScoredMove* list) {
   PlyRecord* root = SearchStack;
   FindCheckers(*root);

@@ -6,6 +6,12 @@
 
 #include "board/types.h"
 
+// Whether the running search's limits let the root search the move: one of
+// the moves they give it, or any when they give none.
+bool InRootMoveFilter(Move move);
+// Whether the root searches the move: one the limits let it search, and not
+// the first move of a better line already found (RootSkipMoves).
+bool RootSearchesMove(Move move);
 // Writes the legal moves of the root (the calling thread's SearchStack[0])
 // to list, in the order of their generation (the evasions when in check),
 // and returns their number. Finds the root's checkers.

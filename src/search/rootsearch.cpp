@@ -8,25 +8,18 @@
 #include "search/classic.h"
 #include "search/draw.h"
 #include "search/hashtable.h"
+#include "search/rootmoves.h"
 #include "search/searchreport.h"
 #include "search/scores.h"
 #include "search/search.h"
 #include "search/searchstop.h"
 #include "search/staticscore.h"
 
-Move RootMoveFilter[MaxRootMoveFilter];
-int RootMoveFilterCount = 0;
-
 namespace {
 
 // Root scores of 8000 and more are mates; they are searched out again so that
 // the mating move stands in the root list, not only in the table.
 constexpr int RootHashCutLimit = 8000;
-
-bool InRootMoveFilter(Move move) {
-  return RootMoveFilterCount == 0 ||
-         std::find(RootMoveFilter, RootMoveFilter + RootMoveFilterCount, move) != RootMoveFilter + RootMoveFilterCount;
-}
 
 ScoredMove* KeepFilteredMoves(ScoredMove* end) {
   return std::remove_if(RootMoves, end, [](const ScoredMove& entry) { return !InRootMoveFilter(entry.move); });
@@ -37,7 +30,7 @@ void GenerateRootMoves(PlyRecord* root) {
     root->listEnd = MoveGenerators[GenerateEvasions + SideToMove](RootMoves, *root);
   else
     root->listEnd = MoveGenerators[GenerateAll + SideToMove](RootMoves, *root);
-  if (RootMoveFilterCount > 0) root->listEnd = KeepFilteredMoves(root->listEnd);
+  if (RootFiltered()) root->listEnd = KeepFilteredMoves(root->listEnd);
   SaveSnapshot(root);
 }
 
@@ -110,10 +103,6 @@ int RootWithoutMoves() {
 }
 
 }  // namespace
-
-bool RootSearchesMove(Move move) {
-  return InRootMoveFilter(move) && std::find(RootSkipMoves, RootSkipMoves + RootSkipCount, move) == RootSkipMoves + RootSkipCount;
-}
 
 int RootSearch(int alpha, int beta) {
   PlyRecord* root = SearchStack;

@@ -6,21 +6,15 @@
 
 #include "board/threadstate.h"
 #include "board/types.h"
+#include "search/searchlimits.h"
 
 extern char PvText[];
 
-// The moves the root is limited to: when RootMoveFilterCount is not 0, it searches
-// only these moves, and neither takes its window nor a cut-off from the table,
-// whose root entry may speak of a move outside them.
-inline constexpr int MaxRootMoveFilter = 256;
-extern Move RootMoveFilter[MaxRootMoveFilter];
-extern int RootMoveFilterCount;
-// Whether the root searches the move: one of the moves it is limited to, and
-// not the first move of a better line already found (RootSkipMoves).
-bool RootSearchesMove(Move move);
+// Whether the limits give the root some moves only.
+inline bool RootFiltered() { return RunningSearchLimits().searchMoveCount > 0; }
 // Whether the root searches fewer moves than the position has: its result is
 // then no result of the position, for the table or from it.
-inline bool RootLimited() { return RootMoveFilterCount > 0 || RootSkipCount > 0; }
+inline bool RootLimited() { return RootFiltered() || RootSkipCount > 0; }
 // A root that is drawn on the board (repetition, fifty moves, bare kings)
 // ends the search at once with the draw's word, unless this is set: then it is
 // searched for a move all the same, for an interface that ends games itself.
@@ -30,9 +24,10 @@ extern bool SearchDrawnRoots;
 // (modern.h). Set only while no search runs.
 enum class SearchStyle { Classic, Modern };
 extern SearchStyle ActiveSearchStyle;
-// The search of the game in the active style; its move (or the word of a
-// finished game) and score stand in RootMoves[0] afterwards.
-Move Think();
+// The search of the game in the active style, within the limits; its move
+// (or the word of a finished game) and score stand in RootMoves[0]
+// afterwards. How long it may think is the caller's to watch (the stop).
+Move Think(const SearchLimits& limits);
 // The search of a helper thread (lazy SMP), on the root it was given.
 void HelperThink();
 void BuildPvText(char* text, int n);

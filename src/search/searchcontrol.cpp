@@ -5,7 +5,6 @@
 std::atomic<int> EngineState{Waiting};
 std::atomic<std::uint8_t> StopFlag{0};
 std::atomic<std::uint32_t> SearchStartTicks{0};
-std::atomic<std::uint32_t> MaxDepth{127};
 std::atomic<std::uint32_t> SoftLimitMs{0xFFFFFFFFu};
 std::atomic<int>* SearchFailState = nullptr;
 SearchProgress Progress;

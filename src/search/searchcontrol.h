@@ -16,8 +16,6 @@ extern std::atomic<int> EngineState;
 extern std::atomic<std::uint8_t> StopFlag;
 // When the running search began on ClockTicks; 0 once it is being stopped.
 extern std::atomic<std::uint32_t> SearchStartTicks;
-// The deepest iteration the running search may start.
-extern std::atomic<std::uint32_t> MaxDepth;
 // How long after SearchStartTicks the search may decide by itself that it
 // has thought enough (a search that manages its own time); NoSoftLimit
 // (all ones) while it may not.

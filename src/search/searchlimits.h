@@ -1,12 +1,14 @@
-// What a search may spend and where it stops: one record, filled alike from
-// either protocol's clock and search commands, and read by the time manager
-// and by the start of a search.
+// What a search may spend, where it stops and what it looks for: one record,
+// filled alike from either protocol's clock, search commands and options,
+// read by the time manager and handed to the search (Think).
 #pragma once
 
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/search.h"
+#include "search/strength.h"
+
+inline constexpr int MaxRootMoveFilter = 256;
 
 struct SearchLimits {
   // Each side's clock in milliseconds, by side (White, Black); negative while
@@ -25,7 +27,20 @@ struct SearchLimits {
   bool infinite = false;
   // The search runs on the opponent's time until a ponder hit.
   bool ponder = false;
-  // The root searches only these moves when there are any.
+  // The root searches only these moves when there are any; it then neither
+  // takes its window nor a cut-off from the table, whose root entry may speak
+  // of a move outside them.
   Move searchMoves[MaxRootMoveFilter] = {};
   int searchMoveCount = 0;
+  // Best lines to report, for analysis: 1 is the plain search.
+  int pvLines = 1;
+  // A strength a person can beat: a node budget and a choice among a few lines.
+  StrengthLimit strength;
 };
+
+// The limits of the running search, as its deepening has worked them out from
+// the record it was given (the strength limit's budget and lines taken in,
+// the depth that always runs): set as a search begins, before its helper
+// threads start, and read by every thread of it.
+const SearchLimits& RunningSearchLimits();
+void SetRunningSearchLimits(const SearchLimits& limits);

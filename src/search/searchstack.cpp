@@ -6,7 +6,6 @@
 #include "eval/evaluate.h"
 #include "search/searchstyles.h"
 
-std::uint64_t NodeLimit = NoNodeLimit;
 std::uint64_t ThreadNodeLimit = NoNodeLimit;
 
 namespace {

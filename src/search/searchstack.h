@@ -8,13 +8,12 @@
 #include "board/threadstate.h"
 #include "board/types.h"
 
-// The nodes a search may take over all its threads (a node limit); the
-// largest count means no limit.
+// No limit on a search's nodes.
 inline constexpr std::uint64_t NoNodeLimit = ~std::uint64_t(0);
-extern std::uint64_t NodeLimit;
-// Each thread's equal part of NodeLimit, set as the search starts. The threads
-// search about equally fast, so the first to reach its part raises StopFlag
-// for all of them near the limit; a single thread stops at it exactly.
+// Each thread's equal part of the search's node limit, set as the search
+// starts. The threads search about equally fast, so the first to reach its
+// part raises StopFlag for all of them near the limit; a single thread stops
+// at it exactly.
 extern std::uint64_t ThreadNodeLimit;
 
 // A line's depth in plies is bounded by the stack, and its moves by the buffer.

@@ -6,7 +6,6 @@
 #include "search/pvlines.h"
 #include "search/searchreport.h"
 
-StrengthLimit PlayingStrength;
 
 namespace {
 

@@ -20,8 +20,6 @@ struct StrengthLimit {
   bool on = false;
   int elo = LimitedEloDefault;
 };
-// The strength of the searches; set only while no search runs.
-extern StrengthLimit PlayingStrength;
 
 // The lines a limited search weighs: four while it chooses among them by
 // chance, one fewer every 100 points above, down to one from 2100 up, where

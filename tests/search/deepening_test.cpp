@@ -17,19 +17,17 @@ class Deepening : public ::testing::TestWithParam<SearchStyle> {
  protected:
   void TearDown() override {
     ActiveSearchStyle = SearchStyle::Classic;
-    RootMoveFilterCount = 0;
     StopFlag = 0;
     EngineState = Waiting;
   }
 
   // Searches as the engine thread does, in the style under test; returns
   // what it printed.
-  std::string Searched(std::uint32_t maxDepth, Move& result, int state = Thinking) {
+  std::string Searched(const SearchLimits& limits, Move& result, int state = Thinking) {
     ActiveSearchStyle = GetParam();
     EngineState = state;
-    MaxDepth = maxDepth;
     CaptureStdout();
-    result = Think();
+    result = Think(limits);
     std::string printed = GetCapturedStdout();
     EngineState = Waiting;
     return printed;
@@ -48,7 +46,7 @@ TEST_P(Deepening, MatedAndStalematedRootsReportTheirResult) {
   for (const auto& c : cases) {
     SetUpPosition(c.fen);
     Move result = 0;
-    Searched(127, result);
+    Searched(DepthLimits(127), result);
     EXPECT_EQ(result, c.word) << c.fen;
     EXPECT_EQ(RootMoves[0].move, c.word) << c.fen;
     EXPECT_EQ(RootMoves[0].score, c.score) << c.fen;
@@ -59,7 +57,7 @@ TEST_P(Deepening, ThirdOccurrenceEndsAtOnceWithoutOutput) {
   SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   PlayGameMoves("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
   Move result = 1;
-  EXPECT_EQ(Searched(127, result), "");
+  EXPECT_EQ(Searched(DepthLimits(127), result), "");
   EXPECT_EQ(result, MoveRepetition);
   EXPECT_EQ(RootMoves[0].move, MoveRepetition);
   EXPECT_EQ(RootMoves[0].score, 0);
@@ -69,12 +67,12 @@ TEST_P(Deepening, ThirdOccurrenceEndsAtOnceWithoutOutput) {
 TEST_P(Deepening, TheRootKeepsToTheMovesItIsGiven) {
   SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -");
   Move result = 0;
-  RootMoveFilter[0] = MoveOf("a2a3");
-  RootMoveFilterCount = 1;
-  Searched(5, result);
+  SearchLimits limits = DepthLimits(5);
+  limits.searchMoves[0] = MoveOf("a2a3");
+  limits.searchMoveCount = 1;
+  Searched(limits, result);
   EXPECT_EQ(MoveText(result), "a2a3");
-  RootMoveFilterCount = 0;
-  Searched(5, result);
+  Searched(DepthLimits(5), result);
   EXPECT_EQ(MoveText(result), "h5f7");
   EXPECT_EQ(RootMoves[0].score, MateScore - 1);
 }
@@ -85,7 +83,7 @@ TEST_P(Deepening, StopAfterIterationTwoStillGivesAMove) {
   SetUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
   StopFlag = 1;
   Move result = 0;
-  const std::string printed = Searched(127, result);
+  const std::string printed = Searched(DepthLimits(127), result);
   EXPECT_TRUE(IsLegalHere(result));
   EXPECT_EQ(RootMoves[0].move, result);
   ASSERT_FALSE(printed.empty());
@@ -95,7 +93,7 @@ TEST_P(Deepening, StopAfterIterationTwoStillGivesAMove) {
 TEST_P(Deepening, PonderingPrintsNothing) {
   SetUpPosition("8/8/8/4k3/8/8/4P3/4K3 w - -");
   Move result = 0;
-  EXPECT_EQ(Searched(8, result, Pondering), "");
+  EXPECT_EQ(Searched(DepthLimits(8), result, Pondering), "");
   EXPECT_TRUE(IsLegalHere(result));
 }
 

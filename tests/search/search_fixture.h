@@ -39,6 +39,13 @@ inline void InitOnce() {
   (void)done;
 }
 
+// The limits of a search to the given depth, as the engine gives them.
+inline SearchLimits DepthLimits(int depth) {
+  SearchLimits limits;
+  limits.depth = depth;
+  return limits;
+}
+
 inline void SetUpPosition(const char* fen) {
   InitOnce();
   ASSERT_TRUE(SetPosition(fen, false)) << fen;
@@ -47,7 +54,7 @@ inline void SetUpPosition(const char* fen) {
   StopFlag = 0;
   FailState = 0;
   EngineState = Waiting;
-  MaxDepth = 127;
+  SetRunningSearchLimits(SearchLimits{});
   NodeCount = 0;
   CheckCount[0] = CheckCount[1] = 0;
   IterationDepth = 2;

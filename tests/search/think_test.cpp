@@ -26,9 +26,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // Runs Think as the engine thread does for a move of its own.
 std::vector<std::string> ThinkAndCapture(std::uint32_t maxDepth, Move& result) {
   EngineState = Thinking;
-  MaxDepth = maxDepth;
   CaptureStdout();
-  result = Think();
+  result = Think(DepthLimits(maxDepth));
   std::vector<std::string> lines = Lines(GetCapturedStdout());
   EngineState = Waiting;
   return lines;
@@ -223,9 +222,8 @@ TEST(RootSearch, ThirdOccurrenceScoresZeroButSecondIsSearched) {
 
 TEST(BuildPvText, WalksTheTableAndPutsTheBoardBack) {
   SetUpPosition("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -");
-  MaxDepth = 4;
   EngineState = Pondering;
-  Think();
+  Think(DepthLimits(4));
   EngineState = Waiting;
   std::uint64_t key = HashKey;
   char text[256];

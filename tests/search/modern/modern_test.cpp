@@ -14,9 +14,8 @@ using ::testing::internal::GetCapturedStdout;
 Move ThinkModern(int maxDepth) {
   ActiveSearchStyle = SearchStyle::Modern;
   EngineState = Thinking;
-  MaxDepth = maxDepth;
   CaptureStdout();
-  const Move move = Think();
+  const Move move = Think(DepthLimits(maxDepth));
   GetCapturedStdout();
   EngineState = Waiting;
   ActiveSearchStyle = SearchStyle::Classic;
