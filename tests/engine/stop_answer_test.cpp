@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_process.h"
-#include "engine/reference_chess.h"
-#include "engine/uci_session.h"
+#include "harness/engine_process.h"
+#include "harness/reference_chess.h"
+#include "harness/uci_session.h"
 
 namespace {
 

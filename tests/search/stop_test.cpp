@@ -11,9 +11,10 @@
 #include <cstdint>
 #include <ostream>
 
-#include "search/modern.h"
-#include "search/nodelimits.h"
-#include "search_fixture.h"
+#include "search/classic.h"
+#include "search/modern/modern.h"
+#include "search/search_fixture.h"
+#include "search/searchstop.h"
 
 namespace {
 
