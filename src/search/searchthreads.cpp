@@ -1,9 +1,11 @@
 #include "search/searchthreads.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "board/log.h"
 #include "board/position.h"
 #include "search/search.h"
 #include "search/searchstack.h"
@@ -93,7 +95,12 @@ void StopHelpers() {
   if (HelperCount == 0) return;
   HelpersStop = 1;
   std::unique_lock<std::mutex> hold(PoolLock);
-  HelpersChanged.wait(hold, [] { return Running == 0; });
+  // Every node answers the stop within microseconds: a helper still searching
+  // after a second is a fault worth a line in the log, and it is waited for
+  // all the same, since its board and stack are in use until it returns.
+  for (int seconds = 1; !HelpersChanged.wait_for(hold, std::chrono::seconds(1), [] { return Running == 0; });
+       ++seconds)
+    LogLine("-H: %d helper(s) still searching %d s after the stop", Running, seconds);
   HelpersStop = 0;
   // The main search's count takes over the helpers' nodes.
   std::uint64_t nodes = NodeCount.load(std::memory_order_relaxed);
