@@ -1,9 +1,7 @@
 #include "engine/xboard.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -430,50 +428,48 @@ void CommandMemory() {
   if (ReadInteger(megabytes)) RequestMemoryMegabytes(megabytes);
 }
 
-// A whole number from low to high, the whole text.
-bool ReadWholeNumber(const char* text, long long low, long long high, long long& number) {
-  char* end = nullptr;
-  errno = 0;
-  number = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && errno == 0 && number >= low && number <= high;
+// The value as the option's type reads it under xboard (a check is 0 or 1);
+// false when it is not one.
+bool ReadOptionValue(const EngineOption& option, const char* text, OptionValue& value) {
+  value.text = text;
+  switch (option.type) {
+    case OptionType::Check:
+      return ReadOptionNumber(text, 0, 1, value.number);
+    case OptionType::Spin:
+      return ReadSpinValue(option, text, value.number);
+    case OptionType::Combo:
+      value.number = ChoiceIndex(option, text, Protocol::Xboard);
+      return value.number >= 0;
+    default:
+      return true;  // a button takes no value, a string any
+  }
 }
 
-// "option NAME=VALUE" sets an option the handshake announced.
+// "option NAME=VALUE" sets an option the handshake announced; "option NAME"
+// presses a button.
 void CommandOption() {
   char line[WordSize];
   ReadRestOfLine(line, WordSize);
   char* name = Trimmed(line);
   char* value = std::strchr(name, '=');
-  if (!value) {
+  if (value) *value++ = '\0';
+  const EngineOption* option = FindOption(name, Protocol::Xboard);
+  if (!value && !(option && option->type == OptionType::Button)) {
     LogLine("-M: option without a value ignored: %s", name);
     return;
   }
-  *value++ = '\0';
-  bool good = true;
-  if (std::strcmp(name, "Search") == 0) {
-    good = std::strcmp(value, "Classic") == 0 || std::strcmp(value, "Modern") == 0;
-    if (good) RequestSearchStyle(std::strcmp(value, "Modern") == 0 ? SearchStyle::Modern : SearchStyle::Classic);
-  } else if (std::strcmp(name, "MultiPV") == 0) {
-    long long lines = 0;
-    good = ReadWholeNumber(value, 1, MaxPvLines, lines);
-    if (good) RequestPvLines(static_cast<int>(lines));
-  } else if (std::strcmp(name, "Limit strength") == 0) {
-    long long on = 0;
-    good = ReadWholeNumber(value, 0, 1, on);
-    if (good) RequestStrengthLimit(on != 0);
-  } else if (std::strcmp(name, "Strength in Elo") == 0) {
-    long long elo = 0;
-    good = ReadWholeNumber(value, LimitedEloLowest, LimitedEloHighest, elo);
-    if (good) RequestLimitedElo(static_cast<int>(elo));
-  } else {
+  if (!option) {
     LogLine("-M: unknown option ignored: %s", name);
     PrintLine("Error (unknown option): %s\n", name);
     return;
   }
-  if (!good) {
+  OptionValue read;
+  if (!ReadOptionValue(*option, value ? value : "", read)) {
     LogLine("-M: option %s: unknown value ignored: %s", name, value);
     PrintLine("Error (bad value, unchanged): option %s=%s\n", name, value);
+    return;
   }
+  option->set(read);
 }
 
 void CommandHint() {
@@ -641,6 +637,36 @@ ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
   }
 }
 
+// "feature option=..." as xboard announces an option: a combo's choices
+// apart by " /// ", its default marked with "*".
+void PrintOption(const EngineOption& option) {
+  const char* name = OptionName(option, Protocol::Xboard);
+  const long long value = OptionDefault(option, Protocol::Xboard);
+  switch (option.type) {
+    case OptionType::Check:
+      PrintLine("feature option=\"%s -check %lld\"\n", name, value);
+      break;
+    case OptionType::Spin:
+      PrintLine("feature option=\"%s -spin %lld %lld %lld\"\n", name, value, option.low, option.high);
+      break;
+    case OptionType::Combo: {
+      char line[256];
+      int length = std::snprintf(line, sizeof line, "feature option=\"%s -combo", name);
+      for (int i = 0; option.choices[i] && length < static_cast<int>(sizeof line); ++i)
+        length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), "%s %s%s",
+                                i > 0 ? " ///" : "", i == value ? "*" : "", option.choices[i]);
+      PrintLine("%s\"\n", line);
+      break;
+    }
+    case OptionType::Button:
+      PrintLine("feature option=\"%s -button\"\n", name);
+      break;
+    case OptionType::String:
+      PrintLine("feature option=\"%s -string %s\"\n", name, option.text ? option.text : "");
+      break;
+  }
+}
+
 const EngineListener XboardListener{XboardReporter, TellTableShortfall};
 
 // The first word named the protocol; it is not run as a command.
@@ -659,14 +685,8 @@ void Handshake() {
   PrintLine("feature %s=%s\n", "memory", "1");
   // Moves can be left out of the analysis.
   PrintLine("feature %s=%s\n", "exclude", "1");
-  // The search: the specified one, or the stronger Modern one.
-  PrintLine("feature option=\"Search -combo *Classic /// Modern\"\n");
-  // Several best lines in analysis.
-  PrintLine("feature option=\"MultiPV -spin 1 1 %d\"\n", MaxPvLines);
-  // A strength a person can beat.
-  PrintLine("feature option=\"Limit strength -check 0\"\n");
-  PrintLine("feature option=\"Strength in Elo -spin %d %d %d\"\n", LimitedEloDefault, LimitedEloLowest,
-            LimitedEloHighest);
+  for (int i = 0; i < EngineOptionCount; ++i)
+    if (OptionName(EngineOptions[i], Protocol::Xboard)) PrintOption(EngineOptions[i]);
   // The interface waits for this line before anything else: the engine
   // thread and the table are made once it is out, before the next command is
   // read.
