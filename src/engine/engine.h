@@ -7,8 +7,9 @@
 //
 // This header is the core's whole face: the front ends include it alone. The
 // core's parts have headers of their own, included here: the moves of the
-// game (takeback.h, gamemoves.h), the searches of it (gamesearch.h),
-// pondering (ponder.h) and the table of options (options.h); the engine thread
+// game (takeback.h, gamemoves.h), the searches of it (gamesearch.h), the
+// time kept back for the interface (moveoverhead.h), pondering (ponder.h) and
+// the table of options (options.h); the engine thread
 // and the resources behind them are the parts' business only.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "book/positionsetup.h"
 #include "engine/gamemoves.h"
 #include "engine/gamesearch.h"
+#include "engine/moveoverhead.h"
 #include "engine/options.h"
 #include "engine/ponder.h"
 #include "engine/takeback.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/enginethread.h"
+#include "engine/moveoverhead.h"
 #include "search/hashtable.h"
 #include "search/pvlines.h"
 #include "search/search.h"
@@ -68,10 +69,11 @@ void ClearSearchResultsWhenIdle() {
 }
 
 MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook) {
+  const SearchLimits planned = LessMoveOverhead(limits, side, MoveOverheadMs());
   const bool searching = SearchRunning();
   const SearchStyle style = searching ? ActiveSearchStyle : StyleToPlay();
-  if (style == SearchStyle::Modern) return PlanModernMoveTime(limits, side);
-  return PlanMoveTime(limits, side, firstOutOfBook);
+  if (style == SearchStyle::Modern) return PlanModernMoveTime(planned, side);
+  return PlanMoveTime(planned, side, firstOutOfBook);
 }
 
 void StartSearchClock(const MoveTime& time) { SoftLimitMs = time.softMs; }

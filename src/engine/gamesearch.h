@@ -15,7 +15,8 @@
 // on (the caller has set EngineState to Thinking, Pondering or Analyzing).
 void StartSearch(const SearchLimits& limits);
 // The time of the engine's move under the limits, by the rules of the search
-// that plays it: Classic's clock share, or Modern's soft and hard limits.
+// that plays it: Classic's clock share, or Modern's soft and hard limits,
+// worked out on the clock less the move overhead (moveoverhead.h).
 MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook);
 // The running search's clock starts (at once, or at a ponder hit): a search
 // that manages its own time learns its soft limit.

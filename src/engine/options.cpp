@@ -29,26 +29,37 @@ void SetSearch(const OptionValue& value) {
 void SetMultiPv(const OptionValue& value) { RequestPvLines(static_cast<int>(value.number)); }
 void SetLimitStrength(const OptionValue& value) { RequestStrengthLimit(value.number != 0); }
 void SetLimitedElo(const OptionValue& value) { RequestLimitedElo(static_cast<int>(value.number)); }
+void SetMoveOverhead(const OptionValue& value) { SetMoveOverheadMs(value.number); }
 
 long long PresentTableMegabytes() { return TableMegabytes(); }
 
 constexpr EngineOption Check(const char* uci, const char* xboard, bool on, void (*set)(const OptionValue&)) {
-  return EngineOption{{uci, xboard}, OptionType::Check, {on, on}, nullptr, 0, 1, nullptr, nullptr, set};
+  return EngineOption{{uci, xboard}, OptionType::Check, {on, on}, nullptr, 0, 1, nullptr, nullptr, false, set};
 }
 
 constexpr EngineOption Spin(const char* uci, const char* xboard, long long byDefault, long long low, long long high,
                             void (*set)(const OptionValue&)) {
   return EngineOption{{uci, xboard}, OptionType::Spin, {byDefault, byDefault}, nullptr, low, high, nullptr,
-                      nullptr, set};
+                      nullptr, false, set};
 }
 
 constexpr EngineOption Combo(const char* uci, const char* xboard, const char* const* choices,
                              void (*set)(const OptionValue&)) {
-  return EngineOption{{uci, xboard}, OptionType::Combo, {0, 0}, nullptr, 0, 0, choices, nullptr, set};
+  return EngineOption{{uci, xboard}, OptionType::Combo, {0, 0}, nullptr, 0, 0, choices, nullptr, false, set};
 }
 
 constexpr EngineOption Button(const char* uci, const char* xboard, void (*set)(const OptionValue&)) {
-  return EngineOption{{uci, xboard}, OptionType::Button, {0, 0}, nullptr, 0, 0, nullptr, nullptr, set};
+  return EngineOption{{uci, xboard}, OptionType::Button, {0, 0}, nullptr, 0, 0, nullptr, nullptr, false, set};
+}
+
+// Under xboard the interface keeps the time its own way, and the clock rules
+// stay exactly as they were without the option; UCI interfaces and servers
+// expect an engine to keep a little back.
+constexpr EngineOption MoveOverheadOption() {
+  EngineOption overhead = Spin("Move Overhead", "Move Overhead", 10, 0, MaxMoveOverheadMs, SetMoveOverhead);
+  overhead.defaults[static_cast<int>(Protocol::Xboard)] = 0;
+  overhead.perSession = true;
+  return overhead;
 }
 
 // The table's size as it is, or as asked for the next search.
@@ -74,12 +85,18 @@ const EngineOption EngineOptions[] = {
     Spin("MultiPV", "MultiPV", 1, 1, MaxPvLines, SetMultiPv),
     Check("UCI_LimitStrength", "Limit strength", false, SetLimitStrength),
     Spin("UCI_Elo", "Strength in Elo", LimitedEloDefault, LimitedEloLowest, LimitedEloHighest, SetLimitedElo),
+    MoveOverheadOption(),
 };
 
 const int EngineOptionCount = sizeof EngineOptions / sizeof EngineOptions[0];
 
 long long OptionDefault(const EngineOption& option, Protocol protocol) {
   return option.shownDefault ? option.shownDefault() : option.defaults[static_cast<int>(protocol)];
+}
+
+void StartSessionOptions(Protocol protocol) {
+  for (const EngineOption& option : EngineOptions)
+    if (option.perSession) option.set(OptionValue{OptionDefault(option, protocol), ""});
 }
 
 const EngineOption* FindOption(const char* name, Protocol protocol) {

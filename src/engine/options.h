@@ -32,6 +32,9 @@ struct EngineOption {
   long long low, high;         // a spin's range
   const char* const* choices;  // a combo's, ended by nullptr
   const char* text;            // a string's default
+  // The option holds for one session: each session starts at its protocol's
+  // default, whatever a session before it in the same process set.
+  bool perSession;
   void (*set)(const OptionValue& value);
 };
 
@@ -45,6 +48,8 @@ inline const char* OptionName(const EngineOption& option, Protocol protocol) {
 }
 // The default the protocol's handshake announces.
 long long OptionDefault(const EngineOption& option, Protocol protocol);
+// The options that hold for one session go to the protocol's defaults.
+void StartSessionOptions(Protocol protocol);
 // The protocol's option of that name; UCI names are matched without regard to
 // case. nullptr for none.
 const EngineOption* FindOption(const char* name, Protocol protocol);

@@ -184,6 +184,7 @@ void UciSession() {
   BookEnabled = true;
   PonderEnabled = 1;
   ResetUciSearch();
+  StartSessionOptions(Protocol::Uci);
   // An interface that speaks UCI ends games itself and asks for a move all
   // the same.
   SearchDrawnPositions(true);

@@ -714,6 +714,7 @@ void ResetSession() {
   PonderEnabled = 1;
   ThinkingOutput = 1;
   ForgetBookMoves();
+  StartSessionOptions(Protocol::Xboard);
 }
 
 }  // namespace
