@@ -178,8 +178,10 @@ void SetControl(int movesToGo, std::uint32_t incrementMs) {
 void CommandGo() {
   AnalysisMode = false;
   StopSearch();
+  // The interface would wait for ever for a move that cannot come.
   if (!PositionValid) {
     LogLine("-M: no position set up, go ignored");
+    PrintLine("Error (no position): %s\n", CommandWord);
     return;
   }
   if (!PlayBookMove()) PlayEngineMove();
@@ -191,6 +193,10 @@ void SetUpPosition(const char* text) {
     PrintLine("tellusererror BOOK ERROR!\n");
     LogLine("-\ttellusererror BOOK ERROR!\n");
   }
+  // A position that stands with an EPD move it does not know has been
+  // answered with its warning already; a refused one leaves no position, and
+  // the interface must hear why its "go" will not be answered.
+  if (problem == SetupProblem::PositionRefused) PrintLine("tellusererror Illegal position\n");
   if (problem == SetupProblem::PositionRefused || problem == SetupProblem::EpdMoveUnknown)
     LogLine("-M: tellusererror Illegal position");
 }
@@ -412,6 +418,15 @@ void CommandPing() {
   std::memcpy(DeferredPongs[DeferredPongCount++], argument, sizeof argument);
 }
 
+// "accepted X", "rejected X": the interface's answer to the feature line
+// of X, one command with its word. The word is the name of a feature, never a
+// command to run ("accepted ping", "accepted setboard").
+void CommandFeatureAnswer() {
+  char line[WordSize];
+  ReadRestOfLine(line, WordSize);
+  LogLine("-M: %s %s", CommandWord, Trimmed(line));
+}
+
 void AnswerDeferredPings() {
   for (int i = 0; i < DeferredPongCount; ++i) PrintLine("pong %s\n", DeferredPongs[i]);
   DeferredPongCount = 0;
@@ -547,6 +562,8 @@ const Command Commands[] = {
     {"exclude", false, CommandExclude, IgnoreThinking},
     {"include", false, CommandInclude, IgnoreThinking},
     {"ping", false, CommandPing, RunAtOnce},
+    {"accepted", false, CommandFeatureAnswer, RunAtOnce},
+    {"rejected", false, CommandFeatureAnswer, RunAtOnce},
     {"hint", false, CommandHint, IgnoreThinking},
     {"cores", false, CommandCores, RunAtOnce},
     {"memory", false, CommandMemory, RunAtOnce},
