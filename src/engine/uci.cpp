@@ -6,6 +6,7 @@
 #include "board/log.h"
 #include "engine/commandinput.h"
 #include "engine/engine.h"
+#include "engine/options.h"
 #include "engine/ucigo.h"
 #include "engine/ucioutput.h"
 #include "engine/uciposition.h"

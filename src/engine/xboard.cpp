@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "engine/commandinput.h"
 #include "engine/engine.h"
+#include "engine/options.h"
 #include "engine/version.h"
 #include "engine/xboardmove.h"
 #include "engine/xboardoutput.h"
