@@ -1,7 +1,6 @@
 #include "engine/xboard.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -70,7 +69,7 @@ SearchLimits MoveLimits() {
   return limits;
 }
 
-ThinkingEnd ListenWhileThinking(std::uint32_t ms);
+ThinkingEnd ListenWhileThinking();
 
 void TellTableShortfall(const char* wanted, const char* got) {
   PrintLine("telluser Velkor: no memory for a %s hash table; it has %s\n", wanted, got);
@@ -612,12 +611,6 @@ void KeepAnalysing() {
   StartSearch(analysis);
 }
 
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // One word that arrived while the engine thinks on its move; moves and words
 // outside the table mean nothing then.
 ThinkingEnd TakeWordWhileThinking() {
@@ -638,16 +631,9 @@ ThinkingEnd TakeWordWhileThinking() {
   }
 }
 
-ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
-  const std::int64_t deadline = SteadyMs() + ms;
+ThinkingEnd ListenWhileThinking() {
   for (;;) {
-    DrainSearchEndNotices();
-    if (WaitForSearchEnd(0)) return ThinkingTimeUp;  // the search ended by itself
-    std::int64_t left = deadline - SteadyMs();
-    if (left <= 0) return ThinkingTimeUp;
-    InputWait wait = WaitForCommandLine(left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFFu,
-                                        SearchEndDescriptor());
-    if (wait != InputWaiting) continue;
+    if (WaitForInputOrMove(true) != EngineWait::InputWaiting) return ThinkingTimeUp;
     // The interface is gone: nobody is left to play the move to.
     if (!ReadCommandWord()) return ThinkingInterrupted;
     ThinkingEnd end = TakeWordWhileThinking();

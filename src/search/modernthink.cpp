@@ -80,8 +80,8 @@ struct TimeKeeper {
     const bool falling = lastBest != 0 && score < lastScore - 30;
     lastBest = best;
     lastScore = score;
-    const std::uint32_t soft = SoftLimitMs.load(std::memory_order_relaxed);
-    const std::uint32_t start = SearchStartTicks.load(std::memory_order_relaxed);
+    const std::uint32_t soft = SoftLimitMs();
+    const std::uint32_t start = SearchStartMs();
     if (soft == NoSoftLimit || start == 0 || SearchIsPondering() || SearchIsAnalysis()) return false;
     // Percent of the soft limit.
     int share = stableIterations == 0 ? 160 : stableIterations >= 4 ? 60 : 100;
