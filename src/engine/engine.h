@@ -5,11 +5,13 @@
 // hear goes to the listener the front end installs, and every setup reports
 // what went wrong for the front end to say.
 //
-// This header is the core's whole face: the front ends include it alone. The
-// core's parts have headers of their own, included here: the moves of the
-// game (takeback.h, gamemoves.h), the searches of it (gamesearch.h) and
-// pondering (ponder.h); the engine thread and the resources behind them are
-// the parts' business only.
+// This header is the core's face: the front ends include it, and beside it
+// the table of options (options.h), which sets the core's settings through
+// this header. The core's parts have headers of their own, included here: the
+// moves of the game (takeback.h, gamemoves.h), the searches of it
+// (gamesearch.h), the clock of the engine's move (moveclock.h), the time kept
+// back for the interface (moveoverhead.h) and pondering (ponder.h); the engine
+// thread and the resources behind them are the parts' business only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include "book/positionsetup.h"
 #include "engine/gamemoves.h"
 #include "engine/gamesearch.h"
+#include "engine/moveclock.h"
+#include "engine/moveoverhead.h"
 #include "engine/ponder.h"
 #include "engine/takeback.h"
 #include "search/searchcontrol.h"

@@ -72,6 +72,22 @@ bool WaitEvent(EngineEvent& event, std::uint32_t ms) {
   return true;
 }
 
+// The engine thread answers a start or a stop within milliseconds: a search
+// polls the stop flag after every move. A wait that takes far longer than
+// that shows in the log, once per bound, and goes on: a wedged search is
+// found there, and a slow one (a loaded machine, a sanitizer's build) still
+// delivers its move.
+constexpr std::uint32_t AnswerBoundMs = 5000;
+
+void WaitForEngineThread(EngineEvent& event, const char* awaited) {
+  std::uint32_t waitedMs = 0;
+  while (!WaitEvent(event, AnswerBoundMs)) {
+    waitedMs += AnswerBoundMs;
+    LogLine("-M: the engine thread has not %s after %u ms; still waiting", awaited, waitedMs);
+  }
+  if (waitedMs > 0) LogLine("-M: the engine thread has %s after more than %u ms", awaited, waitedMs);
+}
+
 bool SearchRequested() {
   int state = EngineState.load();
   return state == Thinking || state == Pondering || state == Analyzing;
@@ -151,10 +167,10 @@ void StartEngine(const SearchLimits& limits) {
   // Cores and memory asked for while a search ran take effect now.
   if (EngineState.load() != Quitting) ApplyResourceRequests();
   StopFlag = 0;
-  SearchStartTicks = ClockTicks();
+  MarkSearchStart();
   SaveSearchRoot();
   SetEvent(StartSignal);
-  WaitEvent(StartedSignal, WaitForever);
+  WaitForEngineThread(StartedSignal, "taken the start");
   LogLine("-M: exited StartEngine");
 }
 
@@ -163,28 +179,20 @@ void StopEngine() {
   // The search keeps seeing its own state until it has ended: a ponder search
   // must not print its final lines for a position that is not the game's,
   // nor an analysis the kibitz line of a game.
-  SearchStartTicks = 0;
+  ClearSearchStart();
   StopFlag = 1;
-  WaitEvent(StoppedSignal, WaitForever);
+  WaitForEngineThread(StoppedSignal, "stopped");
   EngineState = Idle;
   LogLine("-M: exited StopEngine");
 }
 
-void StopEngineConditional(std::uint32_t extraMs) {
+void StopEngineConditional() {
   LogLine("-M: entered StopEngineConditional");
-  int failState = SearchFailState ? SearchFailState->load() : 0;
   EngineState = Idle;
-  // A search that is resolving a fail low is about to change its mind: a
-  // long think may finish that iteration rather than play the refuted move,
-  // as far as the clock can pay for it.
-  if (failState < 0 && extraMs > 0) {
-    LogLine("-M: FL - Extra time");
-    WaitEvent(StoppedSignal, extraMs);
-  }
   StopFlag = 1;
-  SearchStartTicks = 0;
+  ClearSearchStart();
   LogLine("-----WAIT INF C:");
-  WaitEvent(StoppedSignal, WaitForever);
+  WaitForEngineThread(StoppedSignal, "stopped");
   LogLine("-M: exited StopEngineConditional");
 }
 

@@ -21,8 +21,9 @@ void JoinEngineThread();
 // Starts the engine thread's search of the game within the limits.
 void StartEngine(const SearchLimits& limits);
 void StopEngine();
-// A search that is resolving a fail low may run extraMs longer first (0: none).
-void StopEngineConditional(std::uint32_t extraMs);
+// Stops a search whose move is due (its time is up, the fail-low extension of
+// the move's clock included, or it ended by itself).
+void StopEngineConditional();
 // Waits up to ms milliseconds for the engine thread to become idle; true if it did.
 bool WaitForStopped(std::uint32_t ms);
 // A descriptor that turns readable each time the engine thread becomes idle,

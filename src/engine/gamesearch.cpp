@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/enginethread.h"
+#include "engine/moveoverhead.h"
 #include "search/hashtable.h"
 #include "search/pvlines.h"
 #include "search/search.h"
+#include "search/searchclock.h"
 #include "search/searchcontrol.h"
 #include "search/searchstack.h"
 #include "search/searchthreads.h"
@@ -60,16 +62,15 @@ void ClearSearchResultsWhenIdle() {
 }
 
 MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook) {
+  const SearchLimits planned = LessMoveOverhead(limits, side, MoveOverheadMs());
   const bool searching = SearchRunning();
   const SearchStyle style = searching ? ActiveSearchStyle : StyleToPlay();
-  if (style == SearchStyle::Modern) return PlanModernMoveTime(limits, side);
-  return PlanMoveTime(limits, side, firstOutOfBook);
+  if (style == SearchStyle::Modern) return PlanModernMoveTime(planned, side);
+  return PlanMoveTime(planned, side, firstOutOfBook);
 }
 
-void StartSearchClock(const MoveTime& time) { SoftLimitMs = time.softMs; }
-
 void StartSearch(const SearchLimits& limits) {
-  SoftLimitMs = NoSoftLimit;
+  SetSoftLimitMs(NoSoftLimit);
   ApplyRequestedStyle();
   ApplyPendingClear();
   SearchLimits search = limits;
@@ -78,28 +79,9 @@ void StartSearch(const SearchLimits& limits) {
   StartEngine(search);
 }
 
-void StopSearchAtMoveTime(const MoveTime& time, std::uint32_t moveStartMs) {
-  StopEngineConditional(FailLowExtraMs(time, ClockTicks() - moveStartMs));
-}
-
-bool SearchResolvingFailLow() { return SearchFailState && SearchFailState->load() < 0; }
-
-std::uint32_t MoveWaitMs(const MoveTime& time, bool wasPondering) {
-  if (!wasPondering) return time.moveMs;
-  std::int64_t left = std::int64_t(SearchStartTicks.load()) + time.moveMs - ClockTicks();
-  if (left <= 0) return 0;
-  return left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFEu;
-}
-
-bool WaitForSearchEnd(std::uint32_t ms) { return WaitForStopped(ms); }
-
-int SearchEndDescriptor() { return StoppedNoticeDescriptor(); }
-
-void DrainSearchEndNotices() { DrainStoppedNotices(); }
-
 SearchStatus StatusOfSearch() {
   SearchStatus status{};
-  const std::uint32_t start = SearchStartTicks.load(std::memory_order_relaxed);
+  const std::uint32_t start = SearchStartMs();
   status.elapsedMs = start ? ClockTicks() - start : 0;
   const std::atomic<std::uint64_t>* main = Progress.mainNodes.load(std::memory_order_relaxed);
   // The calling thread searches nothing: its own count is none of the search's.

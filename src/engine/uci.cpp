@@ -1,53 +1,86 @@
 #include "engine/uci.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "board/log.h"
 #include "engine/commandinput.h"
 #include "engine/engine.h"
+#include "engine/options.h"
 #include "engine/ucigo.h"
 #include "engine/ucioutput.h"
 #include "engine/uciposition.h"
 #include "engine/ucitext.h"
 #include "engine/version.h"
-#include "search/searchthreads.h"
 
 namespace {
 
 constexpr int WordSize = 256;
 // A "position" line carries the whole game: room for thousands of moves.
 constexpr int LineSize = 1 << 16;
-constexpr int MaxHashMegabytes = 65536;
 
 char CommandWord[WordSize];
 char Arguments[LineSize];
 bool QuitRequested = false;
-bool PonderOption = false;  // the interface decides when to ponder; the option only says it may
+
+// "option name X type ...", as UCI announces an option.
+void PrintOption(const EngineOption& option) {
+  const char* name = OptionName(option, Protocol::Uci);
+  const long long value = OptionDefault(option, Protocol::Uci);
+  switch (option.type) {
+    case OptionType::Check:
+      PrintLine("option name %s type check default %s\n", name, value ? "true" : "false");
+      break;
+    case OptionType::Spin:
+      PrintLine("option name %s type spin default %lld min %lld max %lld\n", name, value, option.low, option.high);
+      break;
+    case OptionType::Combo: {
+      char line[256];
+      int length = std::snprintf(line, sizeof line, "option name %s type combo default %s", name,
+                                 option.choices[value]);
+      for (int i = 0; option.choices[i] && length < static_cast<int>(sizeof line); ++i)
+        length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), " var %s",
+                                option.choices[i]);
+      PrintLine("%s\n", line);
+      break;
+    }
+    case OptionType::Button:
+      PrintLine("option name %s type button\n", name);
+      break;
+    case OptionType::String:
+      PrintLine("option name %s type string default %s\n", name, option.text ? option.text : "");
+      break;
+  }
+}
 
 void PrintIdentity() {
   PrintLine("id name %s\n", EngineName);
   PrintLine("id author %s\n", EngineAuthor);
-  PrintLine("option name Hash type spin default %d min 1 max %d\n", TableMegabytes(), MaxHashMegabytes);
-  PrintLine("option name Threads type spin default 1 min 1 max %d\n", MaxSearchThreads);
-  PrintLine("option name Ponder type check default false\n");
-  PrintLine("option name OwnBook type check default true\n");
-  PrintLine("option name Clear Hash type button\n");
-  PrintLine("option name Search type combo default Classic var Classic var Modern\n");
-  PrintLine("option name MultiPV type spin default 1 min 1 max %d\n", MaxPvLines);
-  PrintLine("option name UCI_LimitStrength type check default false\n");
-  PrintLine("option name UCI_Elo type spin default %d min %d max %d\n", LimitedEloDefault, LimitedEloLowest,
-            LimitedEloHighest);
+  for (int i = 0; i < EngineOptionCount; ++i)
+    if (OptionName(EngineOptions[i], Protocol::Uci)) PrintOption(EngineOptions[i]);
 }
 
-bool ReadCheckValue(const char* value, bool& flag) {
-  if (SameUciName(value, "true")) flag = true;
-  else if (SameUciName(value, "false")) flag = false;
+bool ReadCheckValue(const char* value, long long& flag) {
+  if (SameUciName(value, "true")) flag = 1;
+  else if (SameUciName(value, "false")) flag = 0;
   else return false;
   return true;
 }
 
-bool ReadSpinValue(const char* value, int low, int high, long long& number) {
-  return ParseUciNumber(value, number) && number >= low && number <= high;
+// The value as the option's type reads it; false when it is not one.
+bool ReadValue(const EngineOption& option, const char* text, OptionValue& value) {
+  value.text = text;
+  switch (option.type) {
+    case OptionType::Check:
+      return ReadCheckValue(text, value.number);
+    case OptionType::Spin:
+      return ReadSpinValue(option, text, value.number);
+    case OptionType::Combo:
+      value.number = ChoiceIndex(option, text, Protocol::Uci);
+      return value.number >= 0;
+    default:
+      return true;  // a button takes no value, a string any
+  }
 }
 
 // The name runs to "value", and may hold blanks ("Clear Hash").
@@ -72,38 +105,17 @@ void CommandSetoption(char* arguments) {
   char name[WordSize];
   char value[WordSize];
   SplitOption(arguments, name, value);
-  bool good = true;
-  long long number = 0;
-  if (SameUciName(name, "Hash")) {
-    good = ReadSpinValue(value, 1, MaxHashMegabytes, number);
-    if (good) RequestTableMegabytes(number);
-  } else if (SameUciName(name, "Threads")) {
-    good = ReadSpinValue(value, 1, MaxSearchThreads, number);
-    if (good) RequestSearchThreads(number);
-  } else if (SameUciName(name, "Ponder")) {
-    good = ReadCheckValue(value, PonderOption);
-  } else if (SameUciName(name, "OwnBook")) {
-    good = ReadCheckValue(value, BookEnabled);
-  } else if (SameUciName(name, "Search")) {
-    good = SameUciName(value, "Classic") || SameUciName(value, "Modern");
-    if (good) RequestSearchStyle(SameUciName(value, "Modern") ? SearchStyle::Modern : SearchStyle::Classic);
-  } else if (SameUciName(name, "MultiPV")) {
-    good = ReadSpinValue(value, 1, MaxPvLines, number);
-    if (good) RequestPvLines(static_cast<int>(number));
-  } else if (SameUciName(name, "UCI_LimitStrength")) {
-    bool on = false;
-    good = ReadCheckValue(value, on);
-    if (good) RequestStrengthLimit(on);
-  } else if (SameUciName(name, "UCI_Elo")) {
-    good = ReadSpinValue(value, LimitedEloLowest, LimitedEloHighest, number);
-    if (good) RequestLimitedElo(static_cast<int>(number));
-  } else if (SameUciName(name, "Clear Hash")) {
-    ClearSearchResultsWhenIdle();
-  } else {
+  const EngineOption* option = FindOption(name, Protocol::Uci);
+  if (!option) {
     PrintLine("info string unknown option '%s'\n", name);
     return;
   }
-  if (!good) PrintLine("info string option %s: bad value '%s'; unchanged\n", name, value);
+  OptionValue read;
+  if (!ReadValue(*option, value, read)) {
+    PrintLine("info string option %s: bad value '%s'; unchanged\n", name, value);
+    return;
+  }
+  option->set(read);
 }
 
 void CommandUci(char*) {
@@ -172,8 +184,8 @@ void UciSession() {
   QuitRequested = false;
   BookEnabled = true;
   PonderEnabled = 1;
-  PonderOption = false;
   ResetUciSearch();
+  StartSessionOptions(Protocol::Uci);
   // An interface that speaks UCI ends games itself and asks for a move all
   // the same.
   SearchDrawnPositions(true);

@@ -8,7 +8,6 @@
 #include "board/log.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "engine/commandinput.h"
 #include "engine/engine.h"
 #include "engine/uciposition.h"
 #include "engine/ucitext.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr long long Absent = LLONG_MIN;
-constexpr std::uint32_t NoDeadline = 0xFFFFFFFFu;
 
 // What a "go" asks for; Absent where it does not say.
 struct GoLimits {
@@ -36,11 +34,8 @@ struct GoLimits {
 bool GoUnanswered = false;
 bool AnswerHeld = false;  // "go ponder" and "go infinite" answer only after "ponderhit" or "stop"
 bool Timed = false;       // a clock or a move time limits the search
-bool ExtraTimeGiven = false;
 bool BookMovePlayed = false;  // the first move out of the book gets more time
 MoveTime Time{0, 0, 0};       // the time of the move searched
-std::uint32_t MoveStartMs = 0;
-std::uint32_t DeadlineMs = NoDeadline;  // on the engine's clock
 
 long long* NumberFor(GoLimits& limits, const char* word) {
   struct Field {
@@ -146,11 +141,11 @@ SearchLimits LimitsOf(const GoLimits& go) {
 
 // The engine's clock starts: at "go", or at "ponderhit" for a pondering search.
 void StartClock(bool wasPondering) {
-  MoveStartMs = ClockTicks();
-  ExtraTimeGiven = false;
-  DeadlineMs = Timed ? MoveStartMs + MoveWaitMs(Time, wasPondering) : NoDeadline;
-  if (Timed) StartSearchClock(Time);
-  LogLine("M-WAIT %u", MoveStartMs);
+  if (Timed) {
+    StartMoveClock(Time, ClockTicks(), wasPondering);
+  } else {
+    StartUntimedMoveClock();
+  }
 }
 
 void Answer(Move move, int score) {
@@ -178,18 +173,6 @@ void AnswerSearch() {
   AnswerHeld = false;
   const ScoredMove result = LastSearchResult();
   Answer(result.move, result.score);
-}
-
-// A search that is resolving a fail low on a long think may finish that
-// iteration rather than play the refuted move, as far as the clock can pay.
-bool GrantFailLowTime(std::uint32_t now) {
-  if (ExtraTimeGiven || !SearchResolvingFailLow()) return false;
-  const std::uint32_t extra = FailLowExtraMs(Time, now - MoveStartMs);
-  if (extra == 0) return false;
-  LogLine("-M: FL - Extra time");
-  ExtraTimeGiven = true;
-  DeadlineMs = now + extra;
-  return true;
 }
 
 bool PlayFromBook(const GoLimits& limits) {
@@ -243,22 +226,5 @@ void UciPonderHit() {
 }
 
 void UciServeSearch() {
-  while (GoUnanswered) {
-    DrainSearchEndNotices();
-    const bool ended = WaitForSearchEnd(0);
-    if (ended && !AnswerHeld) {
-      AnswerSearch();
-      return;
-    }
-    std::uint32_t waitMs = NoDeadline;
-    if (Timed && !AnswerHeld && DeadlineMs != NoDeadline) {
-      const std::uint32_t now = ClockTicks();
-      if (static_cast<std::int32_t>(DeadlineMs - now) <= 0) {
-        if (!GrantFailLowTime(now)) AnswerSearch();
-        continue;
-      }
-      waitMs = DeadlineMs - now;
-    }
-    if (WaitForCommandLine(waitMs, ended ? -1 : SearchEndDescriptor()) == InputWaiting) return;
-  }
+  if (GoUnanswered && WaitForInputOrMove(!AnswerHeld) != EngineWait::InputWaiting) AnswerSearch();
 }

@@ -1,9 +1,6 @@
 #include "engine/xboard.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +10,7 @@
 #include "board/position.h"
 #include "engine/commandinput.h"
 #include "engine/engine.h"
+#include "engine/options.h"
 #include "engine/version.h"
 #include "engine/xboardmove.h"
 #include "engine/xboardoutput.h"
@@ -71,7 +69,7 @@ SearchLimits MoveLimits() {
   return limits;
 }
 
-ThinkingEnd ListenWhileThinking(std::uint32_t ms);
+ThinkingEnd ListenWhileThinking();
 
 void TellTableShortfall(const char* wanted, const char* got) {
   PrintLine("telluser Velkor: no memory for a %s hash table; it has %s\n", wanted, got);
@@ -180,8 +178,10 @@ void SetControl(int movesToGo, std::uint32_t incrementMs) {
 void CommandGo() {
   AnalysisMode = false;
   StopSearch();
+  // The interface would wait for ever for a move that cannot come.
   if (!PositionValid) {
     LogLine("-M: no position set up, go ignored");
+    PrintLine("Error (no position): %s\n", CommandWord);
     return;
   }
   if (!PlayBookMove()) PlayEngineMove();
@@ -193,6 +193,10 @@ void SetUpPosition(const char* text) {
     PrintLine("tellusererror BOOK ERROR!\n");
     LogLine("-\ttellusererror BOOK ERROR!\n");
   }
+  // A position that stands with an EPD move it does not know has been
+  // answered with its warning already; a refused one leaves no position, and
+  // the interface must hear why its "go" will not be answered.
+  if (problem == SetupProblem::PositionRefused) PrintLine("tellusererror Illegal position\n");
   if (problem == SetupProblem::PositionRefused || problem == SetupProblem::EpdMoveUnknown)
     LogLine("-M: tellusererror Illegal position");
 }
@@ -414,6 +418,15 @@ void CommandPing() {
   std::memcpy(DeferredPongs[DeferredPongCount++], argument, sizeof argument);
 }
 
+// "accepted X", "rejected X": the interface's answer to the feature line
+// of X, one command with its word. The word is the name of a feature, never a
+// command to run ("accepted ping", "accepted setboard").
+void CommandFeatureAnswer() {
+  char line[WordSize];
+  ReadRestOfLine(line, WordSize);
+  LogLine("-M: %s %s", CommandWord, Trimmed(line));
+}
+
 void AnswerDeferredPings() {
   for (int i = 0; i < DeferredPongCount; ++i) PrintLine("pong %s\n", DeferredPongs[i]);
   DeferredPongCount = 0;
@@ -430,50 +443,48 @@ void CommandMemory() {
   if (ReadInteger(megabytes)) RequestMemoryMegabytes(megabytes);
 }
 
-// A whole number from low to high, the whole text.
-bool ReadWholeNumber(const char* text, long long low, long long high, long long& number) {
-  char* end = nullptr;
-  errno = 0;
-  number = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && errno == 0 && number >= low && number <= high;
+// The value as the option's type reads it under xboard (a check is 0 or 1);
+// false when it is not one.
+bool ReadOptionValue(const EngineOption& option, const char* text, OptionValue& value) {
+  value.text = text;
+  switch (option.type) {
+    case OptionType::Check:
+      return ReadOptionNumber(text, 0, 1, value.number);
+    case OptionType::Spin:
+      return ReadSpinValue(option, text, value.number);
+    case OptionType::Combo:
+      value.number = ChoiceIndex(option, text, Protocol::Xboard);
+      return value.number >= 0;
+    default:
+      return true;  // a button takes no value, a string any
+  }
 }
 
-// "option NAME=VALUE" sets an option the handshake announced.
+// "option NAME=VALUE" sets an option the handshake announced; "option NAME"
+// presses a button.
 void CommandOption() {
   char line[WordSize];
   ReadRestOfLine(line, WordSize);
   char* name = Trimmed(line);
   char* value = std::strchr(name, '=');
-  if (!value) {
+  if (value) *value++ = '\0';
+  const EngineOption* option = FindOption(name, Protocol::Xboard);
+  if (!value && !(option && option->type == OptionType::Button)) {
     LogLine("-M: option without a value ignored: %s", name);
     return;
   }
-  *value++ = '\0';
-  bool good = true;
-  if (std::strcmp(name, "Search") == 0) {
-    good = std::strcmp(value, "Classic") == 0 || std::strcmp(value, "Modern") == 0;
-    if (good) RequestSearchStyle(std::strcmp(value, "Modern") == 0 ? SearchStyle::Modern : SearchStyle::Classic);
-  } else if (std::strcmp(name, "MultiPV") == 0) {
-    long long lines = 0;
-    good = ReadWholeNumber(value, 1, MaxPvLines, lines);
-    if (good) RequestPvLines(static_cast<int>(lines));
-  } else if (std::strcmp(name, "Limit strength") == 0) {
-    long long on = 0;
-    good = ReadWholeNumber(value, 0, 1, on);
-    if (good) RequestStrengthLimit(on != 0);
-  } else if (std::strcmp(name, "Strength in Elo") == 0) {
-    long long elo = 0;
-    good = ReadWholeNumber(value, LimitedEloLowest, LimitedEloHighest, elo);
-    if (good) RequestLimitedElo(static_cast<int>(elo));
-  } else {
+  if (!option) {
     LogLine("-M: unknown option ignored: %s", name);
     PrintLine("Error (unknown option): %s\n", name);
     return;
   }
-  if (!good) {
+  OptionValue read;
+  if (!ReadOptionValue(*option, value ? value : "", read)) {
     LogLine("-M: option %s: unknown value ignored: %s", name, value);
     PrintLine("Error (bad value, unchanged): option %s=%s\n", name, value);
+    return;
   }
+  option->set(read);
 }
 
 void CommandHint() {
@@ -551,6 +562,8 @@ const Command Commands[] = {
     {"exclude", false, CommandExclude, IgnoreThinking},
     {"include", false, CommandInclude, IgnoreThinking},
     {"ping", false, CommandPing, RunAtOnce},
+    {"accepted", false, CommandFeatureAnswer, RunAtOnce},
+    {"rejected", false, CommandFeatureAnswer, RunAtOnce},
     {"hint", false, CommandHint, IgnoreThinking},
     {"cores", false, CommandCores, RunAtOnce},
     {"memory", false, CommandMemory, RunAtOnce},
@@ -598,12 +611,6 @@ void KeepAnalysing() {
   StartSearch(analysis);
 }
 
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // One word that arrived while the engine thinks on its move; moves and words
 // outside the table mean nothing then.
 ThinkingEnd TakeWordWhileThinking() {
@@ -624,20 +631,43 @@ ThinkingEnd TakeWordWhileThinking() {
   }
 }
 
-ThinkingEnd ListenWhileThinking(std::uint32_t ms) {
-  const std::int64_t deadline = SteadyMs() + ms;
+ThinkingEnd ListenWhileThinking() {
   for (;;) {
-    DrainSearchEndNotices();
-    if (WaitForSearchEnd(0)) return ThinkingTimeUp;  // the search ended by itself
-    std::int64_t left = deadline - SteadyMs();
-    if (left <= 0) return ThinkingTimeUp;
-    InputWait wait = WaitForCommandLine(left < 0xFFFFFFFFLL ? static_cast<std::uint32_t>(left) : 0xFFFFFFFFu,
-                                        SearchEndDescriptor());
-    if (wait != InputWaiting) continue;
+    if (WaitForInputOrMove(true) != EngineWait::InputWaiting) return ThinkingTimeUp;
     // The interface is gone: nobody is left to play the move to.
     if (!ReadCommandWord()) return ThinkingInterrupted;
     ThinkingEnd end = TakeWordWhileThinking();
     if (end != ThinkingGoesOn) return end;
+  }
+}
+
+// "feature option=..." as xboard announces an option: a combo's choices
+// apart by " /// ", its default marked with "*".
+void PrintOption(const EngineOption& option) {
+  const char* name = OptionName(option, Protocol::Xboard);
+  const long long value = OptionDefault(option, Protocol::Xboard);
+  switch (option.type) {
+    case OptionType::Check:
+      PrintLine("feature option=\"%s -check %lld\"\n", name, value);
+      break;
+    case OptionType::Spin:
+      PrintLine("feature option=\"%s -spin %lld %lld %lld\"\n", name, value, option.low, option.high);
+      break;
+    case OptionType::Combo: {
+      char line[256];
+      int length = std::snprintf(line, sizeof line, "feature option=\"%s -combo", name);
+      for (int i = 0; option.choices[i] && length < static_cast<int>(sizeof line); ++i)
+        length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), "%s %s%s",
+                                i > 0 ? " ///" : "", i == value ? "*" : "", option.choices[i]);
+      PrintLine("%s\"\n", line);
+      break;
+    }
+    case OptionType::Button:
+      PrintLine("feature option=\"%s -button\"\n", name);
+      break;
+    case OptionType::String:
+      PrintLine("feature option=\"%s -string %s\"\n", name, option.text ? option.text : "");
+      break;
   }
 }
 
@@ -659,14 +689,8 @@ void Handshake() {
   PrintLine("feature %s=%s\n", "memory", "1");
   // Moves can be left out of the analysis.
   PrintLine("feature %s=%s\n", "exclude", "1");
-  // The search: the specified one, or the stronger Modern one.
-  PrintLine("feature option=\"Search -combo *Classic /// Modern\"\n");
-  // Several best lines in analysis.
-  PrintLine("feature option=\"MultiPV -spin 1 1 %d\"\n", MaxPvLines);
-  // A strength a person can beat.
-  PrintLine("feature option=\"Limit strength -check 0\"\n");
-  PrintLine("feature option=\"Strength in Elo -spin %d %d %d\"\n", LimitedEloDefault, LimitedEloLowest,
-            LimitedEloHighest);
+  for (int i = 0; i < EngineOptionCount; ++i)
+    if (OptionName(EngineOptions[i], Protocol::Xboard)) PrintOption(EngineOptions[i]);
   // The interface waits for this line before anything else: the engine
   // thread and the table are made once it is out, before the next command is
   // read.
@@ -694,6 +718,7 @@ void ResetSession() {
   PonderEnabled = 1;
   ThinkingOutput = 1;
   ForgetBookMoves();
+  StartSessionOptions(Protocol::Xboard);
 }
 
 }  // namespace

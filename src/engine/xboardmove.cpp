@@ -103,9 +103,8 @@ void PlayEngineMove(const SearchLimits& limits, ThinkingListener listen) {
     StartSearch(limits);
   }
   EngineState = Thinking;
-  StartSearchClock(time);
-  LogLine("M-WAIT %u", ClockTicks());
-  ThinkingEnd end = listen(MoveWaitMs(time, wasPondering));
+  StartMoveClock(time, moveStart, wasPondering);
+  ThinkingEnd end = listen();
   if (end == ThinkingInterrupted) {
     StopSearch();
     EngineState = Waiting;  // still playing its side; the word that came decides what follows
@@ -115,7 +114,7 @@ void PlayEngineMove(const SearchLimits& limits, ThinkingListener listen) {
   if (end == MoveNowAsked) {
     StopSearch();
   } else {
-    StopSearchAtMoveTime(time, moveStart);
+    StopDueSearch();
   }
 
   if (wasPondering) PrintHeldFinalLines();

@@ -9,14 +9,14 @@
 
 enum ThinkingEnd {
   ThinkingGoesOn,       // (internal) the word changed nothing for the search
-  ThinkingTimeUp,       // the move's time is over, or the search ended by itself
+  ThinkingTimeUp,       // the move is due, or the search ended by itself
   MoveNowAsked,         // "?": play the best move found so far
   ThinkingInterrupted,  // a word that stops the search came: no move is played
 };
 // While the engine thinks on its own move: reads and handles the interface's
-// words for at most ms milliseconds, until the search ends, or until a word
-// ends the think.
-using ThinkingListener = ThinkingEnd (*)(std::uint32_t ms);
+// words until the move is due (the move's clock says when), the search ends,
+// or a word ends the think.
+using ThinkingListener = ThinkingEnd (*)();
 
 // A new session: the game has not been in the book.
 void ForgetBookMoves();

@@ -13,6 +13,7 @@
 #include "search/pvlines.h"
 #include "search/rootmoves.h"
 #include "search/search.h"
+#include "search/searchclock.h"
 #include "search/searchcontrol.h"
 #include "search/searchreport.h"
 #include "search/searchstop.h"
@@ -64,8 +65,8 @@ void ReportIteration(int v, bool logged) {
 // its soft limit has passed. Never while it ponders or analyses: the
 // interface decides then.
 bool SoftLimitPassed(int sharePercent) {
-  const std::uint32_t soft = SoftLimitMs.load(std::memory_order_relaxed);
-  const std::uint32_t start = SearchStartTicks.load(std::memory_order_relaxed);
+  const std::uint32_t soft = SoftLimitMs();
+  const std::uint32_t start = SearchStartMs();
   if (sharePercent <= 0 || soft == NoSoftLimit || start == 0 || SearchIsPondering() || SearchIsAnalysis())
     return false;
   return std::uint64_t(ClockTicks() - start) * 100 >= std::uint64_t(soft) * sharePercent;

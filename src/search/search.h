@@ -7,6 +7,7 @@
 #include "board/threadstate.h"
 #include "board/types.h"
 #include "search/searchlimits.h"
+#include "search/searchstyles.h"
 
 extern char PvText[];
 
@@ -20,10 +21,6 @@ inline bool RootLimited() { return RootFiltered() || RootSkipCount > 0; }
 // searched for a move all the same, for an interface that ends games itself.
 extern bool SearchDrawnRoots;
 
-// Which search the next searches walk: Classic, the default, or Modern
-// (modern.h). Set only while no search runs.
-enum class SearchStyle { Classic, Modern };
-extern SearchStyle ActiveSearchStyle;
 // The search of the game in the active style, within the limits; its move
 // (or the word of a finished game) and score stand in RootMoves[0]
 // afterwards. How long it may think is the caller's to watch (the stop).

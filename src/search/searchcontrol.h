@@ -1,10 +1,12 @@
 // How a search is started, steered and stopped from outside it: the state of
 // the thread that searches the game, the stop flag every search thread reads,
-// the deepest iteration allowed, and the clock.
+// and the clock (searchclock.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+#include "search/searchclock.h"
 
 // What the thread that searches the game is doing. The search reads it to
 // know whether it ponders (on the opponent's time, silent until its move is
@@ -14,12 +16,6 @@ extern std::atomic<int> EngineState;
 
 // Raised to stop every search thread; iteration 2 always finishes all the same.
 extern std::atomic<std::uint8_t> StopFlag;
-// When the running search began on ClockTicks; 0 once it is being stopped.
-extern std::atomic<std::uint32_t> SearchStartTicks;
-// How long after SearchStartTicks the search may decide by itself that it
-// has thought enough (a search that manages its own time); NoSoftLimit
-// (all ones) while it may not.
-extern std::atomic<std::uint32_t> SoftLimitMs;
 // The FailState of the thread that searches the game, once it has started.
 extern std::atomic<int>* SearchFailState;
 
@@ -36,7 +32,6 @@ struct SearchProgress {
 };
 extern SearchProgress Progress;
 
-std::uint32_t ClockTicks();  // milliseconds since program start
 
 inline bool SearchIsPondering() { return EngineState.load(std::memory_order_relaxed) == Pondering; }
 inline bool SearchIsAnalysis() { return EngineState.load(std::memory_order_relaxed) == Analyzing; }

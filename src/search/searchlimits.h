@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/strength.h"
+#include "search/strengthlimit.h"
 
 inline constexpr int MaxRootMoveFilter = 256;
 

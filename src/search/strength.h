@@ -9,17 +9,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-
-inline constexpr int LimitedEloLowest = 1400;
-inline constexpr int LimitedEloHighest = 2200;
-inline constexpr int LimitedEloDefault = 1800;
-// From this rating up the limited engine plays its best line, only less deep.
-inline constexpr int NoiselessElo = 1800;
-
-struct StrengthLimit {
-  bool on = false;
-  int elo = LimitedEloDefault;
-};
+#include "search/strengthlimit.h"
 
 // The lines a limited search weighs: four while it chooses among them by
 // chance, one fewer every 100 points above, down to one from 2100 up, where

@@ -93,6 +93,8 @@ TEST_F(Protocol, MovesInForceModeArePlayedWithoutReplyAndIllegalOnesRefused) {
 
 // (Before any "new" or "setboard" the game stands at the starting position:
 // GnomeChess.PlaysEitherSideWithoutNew.)
+// The interface hears of the refusal, and every "go" that cannot be answered
+// with a move says so, rather than leave it waiting for one.
 TEST_F(Protocol, NothingIsPlayedAfterARefusedPosition) {
   std::string output = RunSession({"xboard", "force", "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "go", "e2e4",
                                    "white", "go"});
@@ -100,7 +102,31 @@ TEST_F(Protocol, NothingIsPlayedAfterARefusedPosition) {
   EXPECT_EQ(CountKeyLines(log), 0);
   EXPECT_EQ(CountLinesStarting(log, "-M: tellusererror Illegal position"), 1);
   EXPECT_EQ(CountLinesStarting(log, "-------------- STARTED"), 1);  // only the final one
+  EXPECT_EQ(output, HandshakeOutput + "tellusererror Illegal position\n"
+                                      "Error (no position): go\nError (no position): go\n");
+}
+
+// A position that stands, with an EPD move it does not know, is warned about
+// but not refused.
+TEST_F(Protocol, AnUnknownEpdMoveIsNoRefusedPosition) {
+  std::string output = RunSession({"xboard", "force", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - bm Qh5;", "e2e4"});
+  EXPECT_EQ(output.find("tellusererror"), std::string::npos) << output;
+  EXPECT_EQ(CountKeyLines(ReadLogLines(engine)), 1);
+}
+
+// "accepted X" and "rejected X" answer the feature lines: the word after them
+// names a feature and is never run as a command, so "accepted ping" answers
+// no ping, "accepted exclude" excludes nothing and "accepted setboard" leaves
+// the game's position standing.
+TEST_F(Protocol, FeatureAnswersAreOneCommandWithTheirWord) {
+  std::string output = RunSession({"xboard", "protover 2", "accepted done", "accepted setboard", "accepted ping",
+                                   "accepted exclude", "rejected memory", "accepted myname", "force", "e2e4"});
   EXPECT_EQ(output, HandshakeOutput);
+  std::vector<std::string> log = ReadLogLines(engine);
+  EXPECT_EQ(CountKeyLines(log), 1) << "the move is played on the position that stood";
+  EXPECT_EQ(CountLinesStarting(log, "-M: accepted setboard"), 1);
+  EXPECT_EQ(CountLinesStarting(log, "-M: rejected memory"), 1);
+  EXPECT_EQ(CountLinesStarting(log, "setboard "), 0);
 }
 
 TEST_F(Protocol, SetboardIsLoggedWithItsLineAndMovesFollowIt) {
@@ -149,14 +175,15 @@ TEST_F(Protocol, GivingTheMoveToTheCheckingSideRefusesThePosition) {
   EXPECT_EQ(CountLinesStarting(log, "-M: tellusererror Illegal position"), 1);
   EXPECT_EQ(CountLinesStarting(log, "-FEN:"), 0);  // nothing searched
   EXPECT_EQ(CountKeyLines(log), 4);                // g1f3 refused, e2e4 after "new" played
-  EXPECT_EQ(output, HandshakeOutput + NewGameOutput + NewGameOutput);
+  EXPECT_EQ(output, HandshakeOutput + NewGameOutput + "Error (no position): go\nError (no position): go\n" +
+                        NewGameOutput);
 }
 
 TEST_F(Protocol, OverlongWordsAndSetboardLinesAreCutAndTheEngineGoesOn) {
   std::string longWord(1000, 'x');
   std::string longLine = "setboard " + std::string(600, '8') + " w - - 0 1";
   std::string output = RunSession({"xboard", longWord, longLine, "new", "force", "e2e4"});
-  EXPECT_EQ(output, HandshakeOutput + NewGameOutput);
+  EXPECT_EQ(output, HandshakeOutput + "tellusererror Illegal position\n" + NewGameOutput);
   std::vector<std::string> log = ReadLogLines(engine);
   EXPECT_EQ(CountLinesStarting(log, "::cmd:: " + std::string(255, 'x')), 1);
   for (const std::string& line : log) EXPECT_LT(line.size(), 300u);

@@ -63,7 +63,8 @@ TEST_F(Uci, HandshakeNamesTheEngineAndItsOptions) {
   for (const char* option : {"option name Hash type spin default 144 min 1 ", "option name Threads type spin default 1 min 1 ",
                              "option name Ponder type check default ", "option name OwnBook type check default true",
                              "option name Clear Hash type button",
-                             "option name Search type combo default Classic var Classic var Modern"}) {
+                             "option name Search type combo default Classic var Classic var Modern",
+                             "option name Move Overhead type spin default 10 min 0 max 5000"}) {
     bool found = false;
     for (const std::string& line : identity) found = found || line.rfind(option, 0) == 0;
     EXPECT_TRUE(found) << option;
