@@ -15,6 +15,7 @@
 namespace {
 
 bool ClearPending = false;  // the table's results are to go before the next search
+bool BookMovePlayed = false;  // the engine's last move came from the book
 SearchStyle RequestedStyle = SearchStyle::Classic;
 int RequestedPvLines = 1;
 StrengthLimit RequestedStrength;
@@ -61,7 +62,13 @@ void ClearSearchResultsWhenIdle() {
   if (!SearchRunning()) ApplyPendingClear();
 }
 
-MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook) {
+void NoteBookMovePlayed() { BookMovePlayed = true; }
+
+void ForgetBookMoves() { BookMovePlayed = false; }
+
+MoveTime PlanSearchTime(const SearchLimits& limits, int side) {
+  const bool firstOutOfBook = BookMovePlayed;
+  BookMovePlayed = false;
   const SearchLimits planned = LessMoveOverhead(limits, side, MoveOverheadMs());
   const bool searching = SearchRunning();
   const SearchStyle style = searching ? ActiveSearchStyle : StyleToPlay();

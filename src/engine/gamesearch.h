@@ -16,8 +16,14 @@
 void StartSearch(const SearchLimits& limits);
 // The time of the engine's move under the limits, by the rules of the search
 // that plays it: Classic's clock share, or Modern's soft and hard limits,
-// worked out on the clock less the move overhead (moveoverhead.h).
-MoveTime PlanSearchTime(const SearchLimits& limits, int side, bool firstOutOfBook);
+// worked out on the clock less the move overhead (moveoverhead.h). The first
+// search after a move from the book gets the time of the first move out of
+// it; the searches after it do not.
+MoveTime PlanSearchTime(const SearchLimits& limits, int side);
+// The engine played its move from the book; or a new game begins, with no
+// move from the book yet.
+void NoteBookMovePlayed();
+void ForgetBookMoves();
 // How far the running search has come, for a status line.
 struct SearchStatus {
   std::uint32_t elapsedMs;

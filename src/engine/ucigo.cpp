@@ -34,7 +34,6 @@ struct GoLimits {
 bool GoUnanswered = false;
 bool AnswerHeld = false;  // "go ponder" and "go infinite" answer only after "ponderhit" or "stop"
 bool Timed = false;       // a clock or a move time limits the search
-bool BookMovePlayed = false;  // the first move out of the book gets more time
 MoveTime Time{0, 0, 0};       // the time of the move searched
 
 long long* NumberFor(GoLimits& limits, const char* word) {
@@ -183,7 +182,7 @@ bool PlayFromBook(const GoLimits& limits) {
   MoveToText(text, move);
   LogLine("-M: move(book): %s", text);
   PrintLine("bestmove %s\n", text);
-  BookMovePlayed = true;
+  NoteBookMovePlayed();
   return true;
 }
 
@@ -194,7 +193,7 @@ bool UciSearchRunning() { return GoUnanswered; }
 void ResetUciSearch() {
   GoUnanswered = false;
   AnswerHeld = false;
-  BookMovePlayed = false;
+  ForgetBookMoves();
 }
 
 void UciGo(char* arguments) {
@@ -204,8 +203,7 @@ void UciGo(char* arguments) {
   const SearchLimits limits = LimitsOf(go);
   Timed = limits.clockMs[SideToMove] >= 0 || limits.moveTimeMs > 0;
   if (PlayFromBook(go)) return;
-  Time = PlanSearchTime(limits, SideToMove, BookMovePlayed);
-  BookMovePlayed = false;
+  Time = PlanSearchTime(limits, SideToMove);
   AnswerHeld = go.ponder || go.infinite;
   EngineState = go.ponder ? Pondering : Thinking;
   StartSearch(limits);

@@ -8,11 +8,6 @@
 
 namespace {
 
-// The last move of the engine came from the book: the first move out of it
-// gets more time.
-bool BookMovePlayed = false;
-bool FirstMoveOutOfBook = false;
-
 const char* ResultOfFinishedGame(Move move) {
   switch (move) {
     case MoveMated:
@@ -68,11 +63,6 @@ bool PlaySearchedMove(Move move, int score, const char*& resultLine) {
 
 }  // namespace
 
-void ForgetBookMoves() {
-  BookMovePlayed = false;
-  FirstMoveOutOfBook = false;
-}
-
 bool PlayBookMove() {
   if (Move move = BookMoveHere()) {
     char text[8];
@@ -80,13 +70,9 @@ bool PlayBookMove() {
     MoveToText(text, move);
     PrintLine("move %s\n", text);
     LogLine("-M: move(book): %s", text);
-    BookMovePlayed = true;
+    NoteBookMovePlayed();
     EngineState = Waiting;
     return true;
-  }
-  if (BookMovePlayed) {
-    BookMovePlayed = false;
-    FirstMoveOutOfBook = true;
   }
   return false;
 }
@@ -95,8 +81,7 @@ void PlayEngineMove(const SearchLimits& limits, ThinkingListener listen) {
   // The engine's clock runs from here, whatever the search did before; what
   // arrives during the think is for the next move.
   const std::uint32_t moveStart = ClockTicks();
-  const MoveTime time = PlanSearchTime(limits, SideToMove, FirstMoveOutOfBook);
-  FirstMoveOutOfBook = false;
+  const MoveTime time = PlanSearchTime(limits, SideToMove);
   bool wasPondering = EngineState == Pondering;
   if (!wasPondering) {
     EngineState = Thinking;

@@ -18,8 +18,6 @@ enum ThinkingEnd {
 // or a word ends the think.
 using ThinkingListener = ThinkingEnd (*)();
 
-// A new session: the game has not been in the book.
-void ForgetBookMoves();
 // Plays the book's move, if the game is in the book.
 bool PlayBookMove();
 // Searches the engine's move within the limits, plays and announces it, and
