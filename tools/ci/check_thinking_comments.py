@@ -2,7 +2,9 @@
 """Checks the games xboard saved with -pgnExtendedInfo: the engine named NAME
 must be named so in the tags, and once it has left its opening book, every
 move it played must carry xboard's comment of its thinking ("{score/depth
-time}"). Prints one line per game; exits 1 if any game falls short.
+time}"); a game from a set-up position may start with Black's move, or end
+before the engine had one to make. Prints one line per game; exits 1 if any
+game falls short.
 
   python3 tools/ci/check_thinking_comments.py GAMES.pgn NAME
 """
@@ -45,13 +47,17 @@ def moves_with_comments(movetext):
 
 
 def check(tags, movetext, name):
+    # A game from a set-up position with Black to move starts with Black's move.
+    black_first = tags.get("FEN", "").split()[1:2] == ["b"]
     if tags.get("White") == name:
-        parity = 0
+        parity = 1 if black_first else 0
     elif tags.get("Black") == name:
-        parity = 1
+        parity = 0 if black_first else 1
     else:
         return "no player is named %r (White %r, Black %r)" % (name, tags.get("White"), tags.get("Black"))
     own = moves_with_comments(movetext)[parity::2]
+    if not own:
+        return ""  # the game ended before the engine had a move to make
     out_of_book, missing, commented = False, [], 0
     for number, (move, comments) in enumerate(own, 1):
         thought = any(THINKING.match(comment) for comment in comments)

@@ -10,7 +10,11 @@
 # VELKOR_PROTOCOL=uci, xboard runs Velkor as a UCI engine through polyglot;
 # VELKOR_XBOARD_ARGS adds xboard options (for example "-smpCores 2
 # -defaultHashSize 64", which xboard sends to both engines as "cores" and
-# "memory").
+# "memory"; "-firstOptions Search=Modern" for an option of Velkor's; "-lpf
+# FILE -lpi -2" to play each position of a file of FENs with both colours).
+# Matches can run side by side: each xboard has an X server of its own, the
+# first free display from VELKOR_XVFB_SERVERNUM on (99 unless given), so
+# that matches started at once can be given numbers far apart.
 # xboard writes what it read of each engine's thinking into the PGN; every
 # move Velkor searched must carry it ("{score/depth time}"), and the PGN must
 # name the engine as it names itself.
@@ -43,7 +47,7 @@ opponent_init='new\nrandom\nsd 5\n'
 # script waits for its final score line and then ends it. Fairy-Max 5.0b
 # crashes about every other time it is sent a word it does not know
 # ("computer") before its first search, so it is not told it plays an engine.
-(cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
+(cd "$out" && exec xvfb-run -n "${VELKOR_XVFB_SERVERNUM:-99}" -a xboard -noGUI -saveSettingsOnExit false \
   -fcp "$velkor" -fd "$out/velkor" $protocol -scp fairymax -secondInitString "$opponent_init" \
   -secondComputerString "" \
   -mg "$games" -tc "$tc" $clock -ponder -sgf "$pgn" \

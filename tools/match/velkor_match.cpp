@@ -7,8 +7,9 @@
 // the pairs of games.
 //
 //   velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]
-//                [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N]
+//                [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N] [--ponder]
 //                [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE] ENGINE1 ENGINE2
+//   velkor_match --check-openings FILE
 //   velkor_match --selftest
 //
 // As rating lists do, a game is adjudicated once both engines agree on it, so
@@ -41,11 +42,32 @@
 // --concurrency N plays N pairs at once, each with engines of its own, so
 // that a machine with N cores can play N games of single-threaded engines.
 //
+// --ponder lets both engines think on the opponent's time as a GUI has them
+// do: after "bestmove X ponder Y" the engine is given the position after X
+// and Y and "go ponder" with the clocks. If the opponent then plays Y it
+// hears "ponderhit" and its clock runs from there; otherwise it hears "stop",
+// must answer with a bestmove within 5 seconds (or it has stalled, and lost),
+// and then searches the real position with a plain "go". A pondering engine
+// that gives a bestmove before either word, or a ponder move that is not
+// legal, loses as well. A game with pondering keeps both engines busy: count
+// two cores a game for --concurrency.
+//
+// A lost game names its fault: "lost on time", "stalled", "stalled after
+// stop", "played the illegal move", "crashed"; an engine that does not end
+// cleanly on "quit" after its game has that added to the game's reason.
+//
 // An engine is a program path, optionally followed by UCI options:
 // "build/release/velkor:Threads=2,Hash=64". The openings file holds one line of
 // coordinate moves per opening (the game lines that "velkor game2pgn" writes
-// will do); each is cut to --plies plies (8 unless given). Without a file the
-// games start from the start position.
+// will do); each is cut to --plies plies (8 unless given), and shorter lines
+// are passed over. A line "fen FEN", optionally followed by "moves m1 m2 ...",
+// starts its games from that position instead, with all its moves: the
+// engines get "position fen FEN moves ...", and such a game's --record line
+// starts with "fen FEN moves". Every position is checked when the file is
+// read (a legal position, the game not over, legal moves), and a bad line
+// stops the match before it starts; --check-openings FILE only reads and
+// checks the file. Lines starting with "#" or "[" are comments. Without a
+// file the games start from the start position.
 #include <fcntl.h>
 
 #include <algorithm>
@@ -90,6 +112,8 @@ struct Player {
   long long clockMs = 0;
   int movesLeft = 0;
   SearchTotals searched;
+  std::string ponderMove;  // the reply its last bestmove expected, still to ponder on
+  std::string ponderedOn;  // the reply it is pondering on; "" when it is not pondering
 };
 
 // Adds the last finished iteration of a search to the player's totals.
@@ -151,20 +175,129 @@ bool ParseTimeControl(const std::string& text, TimeControl& control) {
   return control.baseMs > 0;
 }
 
-std::vector<std::vector<std::string>> ReadOpenings(const std::string& file, int plies) {
-  std::vector<std::vector<std::string>> openings;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '[') continue;
-    std::istringstream words(line);
-    std::vector<std::string> moves;
-    for (std::string word; words >> word && static_cast<int>(moves.size()) < plies;) {
-      if (word.size() < 4 || word[0] < 'a' || word[0] > 'h') break;
-      moves.push_back(word);
-    }
-    if (static_cast<int>(moves.size()) == plies) openings.push_back(moves);
+// Where a game starts: a position ("" for the start position) and the moves
+// played from it before the engines take over.
+struct Opening {
+  std::string fen;
+  std::vector<std::string> moves;
+};
+
+const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The reference board reads the four fields of the engine's log lines; a
+// game's FEN also gives the halfmove clock, which the fifty-move rule counts on.
+bool SetUp(const std::string& fen, reference::Position& position) {
+  if (!reference::FromFen(fen, position)) return false;
+  std::istringstream fields(fen);
+  std::string skipped;
+  for (int field = 0; field < 4; ++field) fields >> skipped;
+  int halfmoves = 0;
+  position.halfmoveClock = fields >> halfmoves ? halfmoves : 0;
+  return true;
+}
+
+// Why a set-up position cannot start a game; "" when it can. Rights to
+// castle need the king and the rook at home, an en-passant square the pawn
+// that has just stepped over it.
+std::string PositionFault(const reference::Position& position) {
+  int whiteKings = 0, blackKings = 0;
+  for (int square = 0; square < 64; ++square) {
+    const char piece = position.board[square];
+    whiteKings += piece == 'K';
+    blackKings += piece == 'k';
+    const int rank = reference::RankOf(square);
+    if ((piece == 'P' || piece == 'p') && (rank == 0 || rank == 7)) return "a pawn on the first or last rank";
   }
-  return openings;
+  if (whiteKings != 1 || blackKings != 1) return "not one king a side";
+  if (reference::InCheck(position, !position.whiteToMove)) return "the side not to move is in check";
+  const struct {
+    int king, rook;
+    char kingPiece, rookPiece;
+  } homes[4] = {{4, 7, 'K', 'R'}, {4, 0, 'K', 'R'}, {60, 63, 'k', 'r'}, {60, 56, 'k', 'r'}};
+  for (int right = 0; right < 4; ++right)
+    if (position.castling[right] && (position.board[homes[right].king] != homes[right].kingPiece ||
+                                     position.board[homes[right].rook] != homes[right].rookPiece))
+      return "a right to castle without the king and rook at home";
+  if (position.epSquare >= 0) {
+    const int pawnSquare = position.epSquare + (position.whiteToMove ? -8 : 8);
+    if (reference::RankOf(position.epSquare) != (position.whiteToMove ? 5 : 2) ||
+        position.board[pawnSquare] != (position.whiteToMove ? 'p' : 'P'))
+      return "an en-passant square no pawn has passed";
+  }
+  return "";
+}
+
+// One line of an openings file: a line of moves cut to plies, or "fen FEN"
+// with the moves after " moves". False with why when the line is an opening
+// that cannot be played; an opening comes back empty-handed (no moves, no
+// FEN) for a line that is not one (a comment, a line too short).
+bool ParseOpening(const std::string& line, int plies, Opening& opening, std::string& why) {
+  opening = Opening{};
+  std::istringstream words(line);
+  std::string word;
+  if (!(words >> word) || word[0] == '#' || word[0] == '[') return true;
+  const bool setUp = word == "fen";
+  if (setUp) {
+    for (int field = 0; field < 6 && words >> word && word != "moves"; ++field)
+      opening.fen += (field ? " " : "") + word;
+    if (word != "moves" && words >> word && word != "moves") {
+      why = "\"" + word + "\" after the FEN, where \"moves\" or nothing belongs";
+      return false;
+    }
+  }
+  reference::Position position;
+  if (!SetUp(setUp ? opening.fen : StartFen, position)) {
+    why = "not a FEN";
+    return false;
+  }
+  if (!(why = PositionFault(position)).empty()) return false;
+  referee::Game game;
+  game.position = position;
+  game.seen = {referee::RepetitionKey(position)};
+  bool first = !setUp;  // a line of moves has read its first move already
+  for (; first || words >> word; first = false) {
+    if (!setUp && static_cast<int>(opening.moves.size()) == plies) break;
+    if (!setUp && (word.size() < 4 || word[0] < 'a' || word[0] > 'h')) break;
+    if (!reference::IsLegal(game.position, word)) {
+      why = "the illegal move " + word;
+      return false;
+    }
+    reference::Make(game.position, word);
+    game.seen.push_back(referee::RepetitionKey(game.position));
+    opening.moves.push_back(word);
+  }
+  if (!setUp && static_cast<int>(opening.moves.size()) < plies) {
+    opening = Opening{};  // too short to be one of these openings
+    return true;
+  }
+  std::string reason;
+  if (!game.Over(reason).empty()) {
+    why = "a game already over (" + reason + ")";
+    return false;
+  }
+  return true;
+}
+
+// The openings of the file, in its order; false, having said which line is
+// bad and why, when one cannot be played or the file cannot be read.
+bool ReadOpenings(const std::string& file, int plies, std::vector<Opening>& openings) {
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", file.c_str());
+    return false;
+  }
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    Opening opening;
+    std::string why;
+    if (!ParseOpening(line, plies, opening, why)) {
+      std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), number, why.c_str());
+      return false;
+    }
+    if (!opening.fen.empty() || !opening.moves.empty()) openings.push_back(opening);
+  }
+  return true;
 }
 
 // Engines start one at a time and their pipes close on exec: otherwise an
@@ -179,8 +312,10 @@ bool StartEngine(EngineProcess& process, const std::string& binary) {
   return true;
 }
 
-bool OpenPlayer(Player& player) {
+bool OpenPlayer(Player& player, bool ponder) {
   player.process = EngineProcess();
+  player.ponderMove.clear();
+  player.ponderedOn.clear();
   if (!StartEngine(player.process, player.binary)) return false;
   Send(player.process, "uci");
   if (WaitForLine(player.process, {"uciok"}, 30000).empty()) return false;
@@ -189,15 +324,20 @@ bool OpenPlayer(Player& player) {
     Send(player.process, "setoption name " + option.substr(0, equals) + " value " + option.substr(equals + 1));
   }
   Send(player.process, "setoption name OwnBook value false");
+  if (ponder) Send(player.process, "setoption name Ponder value true");
   return uci::Ready(player.process);
 }
 
-std::string GoLine(const Player& mover, const Player& other, bool moverWhite, const TimeControl& control) {
+// The "go" of the mover's search; "go ponder" for a search on the
+// opponent's time, with the clocks as they stand.
+std::string GoLine(const Player& mover, const Player& other, bool moverWhite, const TimeControl& control,
+                   bool ponder = false) {
   const Player& white = moverWhite ? mover : other;
   const Player& black = moverWhite ? other : mover;
-  if (control.moveMs > 0) return "go movetime " + std::to_string(control.moveMs);
+  const std::string go = ponder ? "go ponder" : "go";
+  if (control.moveMs > 0) return go + " movetime " + std::to_string(control.moveMs);
   const std::string increment = std::to_string(control.incrementMs);
-  std::string line = "go wtime " + std::to_string(white.clockMs) + " btime " + std::to_string(black.clockMs) +
+  std::string line = go + " wtime " + std::to_string(white.clockMs) + " btime " + std::to_string(black.clockMs) +
                      " winc " + increment + " binc " + increment;
   if (control.moves > 0) line += " movestogo " + std::to_string(mover.movesLeft);
   return line;
@@ -259,73 +399,195 @@ void StartClock(Player& player, const TimeControl& control) {
   player.movesLeft = control.moves;
 }
 
-// The result from White's point of view ("1-0", "0-1", "1/2-1/2") and why;
-// "" when the match was stopped first. moves gets the game's moves and
-// scores the mover's score of each (as --record writes them), each after a
-// space.
-std::string PlayGame(Player* players[2], const std::vector<std::string>& opening, const TimeControl& control,
-                     Adjudication adjudication, const std::atomic<bool>& stop, std::string& reason, int& plies,
-                     std::string& moves, std::string& scores) {
-  referee::Game game;
-  reference::FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", game.position);
-  game.seen = {referee::RepetitionKey(game.position)};
-  moves.clear();
-  scores.clear();
-  for (Player* player : {players[0], players[1]}) {
-    StartClock(*player, control);
-    Send(player->process, "ucinewgame");
-  }
-  plies = 0;
-  for (const std::string& move : opening) {
-    reference::Make(game.position, move);
-    game.seen.push_back(referee::RepetitionKey(game.position));
-    moves += " " + move;
-    scores += " ?";
-    ++plies;
-  }
-  for (;;) {
-    if (stop) return "";
-    const std::string result = game.Over(reason);
-    if (!result.empty()) return result;
-    if (plies >= 400) {
-      reason = "adjudicated after 400 plies";
-      return "1/2-1/2";
-    }
-    const bool whiteMoves = game.position.whiteToMove;
-    Player& mover = *players[whiteMoves ? 0 : 1];
-    Player& other = *players[whiteMoves ? 1 : 0];
-    Send(mover.process, "position startpos" + (moves.empty() ? std::string() : " moves" + moves));
-    const std::string go = GoLine(mover, other, whiteMoves, control);
-    const long long sent = NowMs();
-    Send(mover.process, go);
-    std::vector<std::string> infos;
-    const std::string answer = uci::AwaitBestMove(mover.process, static_cast<int>(mover.clockMs + 10000), &infos);
-    mover.clockMs -= NowMs() - sent;
-    const std::string move = uci::BestMoveOf(answer);
-    if (answer.empty() || mover.clockMs < 0) {
-      reason = mover.label + (answer.empty() ? " stalled" : " lost on time");
-      return whiteMoves ? "0-1" : "1-0";
-    }
-    if (!reference::IsLegal(game.position, move)) {
-      reason = mover.label + " played the illegal move " + move;
-      return whiteMoves ? "0-1" : "1-0";
-    }
-    mover.clockMs += control.incrementMs;
-    if (control.moves > 0 && --mover.movesLeft == 0) {
-      mover.clockMs += control.baseMs;
-      mover.movesLeft = control.moves;
-    }
-    reference::Make(game.position, move);
-    game.seen.push_back(referee::RepetitionKey(game.position));
-    moves += " " + move;
-    int score = 0;
-    scores += WhiteScore(infos, whiteMoves, score) ? " " + std::to_string(score) : std::string(" ?");
-    ++plies;
-    CountSearch(mover, infos);
-    const std::string adjudged = Adjudicate(adjudication, infos, whiteMoves, plies, reason);
-    if (!adjudged.empty()) return adjudged;
-  }
+std::string PositionCommand(const std::string& fen, const std::string& moves) {
+  return (fen.empty() ? std::string("position startpos") : "position fen " + fen) +
+         (moves.empty() ? std::string() : " moves" + moves);
 }
+
+// A game's --record line: its moves (after its FEN when it has one), its
+// result, the scores.
+std::string RecordLine(const std::string& fen, const std::string& moves, const std::string& result,
+                       const std::string& scores) {
+  const std::string played = moves.empty() ? "" : moves.substr(1) + " ";
+  return (fen.empty() ? "" : "fen " + fen + " moves ") + played + result + scores;
+}
+
+// How long an engine may take to answer "stop" with its bestmove: far more
+// than any engine needs, so that only one that has stopped listening misses it.
+constexpr int StopAnswerMs = 5000;
+
+// A bestmove already printed by an engine that was pondering, which may
+// answer only once it hears "ponderhit" or "stop".
+bool AnsweredEarly(EngineProcess& engine) {
+  while (ReadMore(engine, 0)) {
+  }
+  return ("\n" + engine.pending).find("\nbestmove") != std::string::npos;
+}
+
+// Why an engine gave no bestmove: its output closed, or it went silent.
+std::string Silence(const Player& player, const char* stalled) {
+  return player.label + (player.process.fromEngine < 0 ? " crashed" : stalled);
+}
+
+// One game, refereed: both clocks, every move checked by the reference
+// rules, the engines pondering when asked to, as a GUI has them.
+class GameReferee {
+ public:
+  GameReferee(Player* players[2], const Opening& opening, const TimeControl& control, Adjudication adjudication,
+              bool ponder)
+      : players_{players[0], players[1]}, fen_(opening.fen), opening_(opening.moves), control_(control),
+        adjudication_(adjudication), ponder_(ponder) {}
+
+  // The result from White's point of view ("1-0", "0-1", "1/2-1/2") and
+  // why; "" when the match was stopped first. An engine still pondering at
+  // the end is stopped, and loses if it does not answer.
+  std::string Play(const std::atomic<bool>& stop, std::string& reason) {
+    std::string result = PlayMoves(stop, reason);
+    for (int side = 0; side < 2; ++side) {
+      Player& player = *players_[side];
+      if (player.ponderedOn.empty()) continue;
+      player.ponderedOn.clear();
+      Send(player.process, "stop");
+      if (!uci::AwaitBestMove(player.process, StopAnswerMs).empty() || result.empty()) continue;
+      reason = Silence(player, " stalled after stop") + " (after " + result + ", " + reason + ")";
+      result = side == 0 ? "0-1" : "1-0";
+    }
+    return result;
+  }
+
+  int plies = 0;
+  std::string moves;   // each after a space, the opening's included
+  std::string scores;  // the mover's score of each move, each after a space
+
+ private:
+  std::string PlayMoves(const std::atomic<bool>& stop, std::string& reason) {
+    SetUp(fen_.empty() ? StartFen : fen_, game_.position);
+    game_.seen = {referee::RepetitionKey(game_.position)};
+    for (Player* player : players_) {
+      StartClock(*player, control_);
+      Send(player->process, "ucinewgame");
+    }
+    for (const std::string& move : opening_) MakeMove(move, " ?");
+    for (;;) {
+      if (stop) return "";
+      const std::string result = game_.Over(reason);
+      if (!result.empty()) return result;
+      if (plies >= 400) {
+        reason = "adjudicated after 400 plies";
+        return "1/2-1/2";
+      }
+      const bool whiteMoves = game_.position.whiteToMove;
+      Player& mover = *players_[whiteMoves ? 0 : 1];
+      Player& waiter = *players_[whiteMoves ? 1 : 0];
+      const char* moverLoses = whiteMoves ? "0-1" : "1-0";
+      if (!StartPondering(waiter, !whiteMoves, reason)) return whiteMoves ? "1-0" : "0-1";
+      std::vector<std::string> infos;
+      std::string answer;
+      if (!Search(mover, whiteMoves, answer, infos, reason)) return moverLoses;
+      const std::string move = uci::BestMoveOf(answer, &mover.ponderMove);
+      if (!reference::IsLegal(game_.position, move)) {
+        reason = mover.label + " played the illegal move " + move;
+        return moverLoses;
+      }
+      mover.clockMs += control_.incrementMs;
+      if (control_.moves > 0 && --mover.movesLeft == 0) {
+        mover.clockMs += control_.baseMs;
+        mover.movesLeft = control_.moves;
+      }
+      int score = 0;
+      MakeMove(move, WhiteScore(infos, whiteMoves, score) ? " " + std::to_string(score) : std::string(" ?"));
+      CountSearch(mover, infos);
+      const std::string adjudged = Adjudicate(adjudication_, infos, whiteMoves, plies, reason);
+      if (!adjudged.empty()) return adjudged;
+    }
+  }
+
+  void MakeMove(const std::string& move, const std::string& score) {
+    lastMove_ = move;
+    reference::Make(game_.position, move);
+    game_.seen.push_back(referee::RepetitionKey(game_.position));
+    moves += " " + move;
+    scores += score;
+    ++plies;
+  }
+
+  // Sets the player who has just moved thinking on the reply it expects,
+  // unless that reply ends the game; false, with why, when the reply it
+  // named is not a legal move.
+  bool StartPondering(Player& player, bool white, std::string& reason) {
+    const std::string reply = player.ponderMove;
+    player.ponderMove.clear();
+    if (!ponder_ || reply.empty()) return true;
+    if (!reference::IsLegal(game_.position, reply)) {
+      reason = player.label + " gave the illegal ponder move " + reply;
+      return false;
+    }
+    referee::Game after = game_;
+    reference::Make(after.position, reply);
+    after.seen.push_back(referee::RepetitionKey(after.position));
+    std::string ending;
+    if (!after.Over(ending).empty()) return true;
+    Send(player.process, PositionCommand(fen_, moves + " " + reply));
+    Send(player.process, GoLine(player, *players_[white ? 1 : 0], white, control_, true));
+    player.ponderedOn = reply;
+    return true;
+  }
+
+  // The mover's bestmove line and the info lines before it, its clock
+  // running from the moment the opponent's move reaches it: its "go", its
+  // "ponderhit" when it pondered on that move, the "stop" of its pondering
+  // when it pondered on another. False, with why, when it loses meanwhile.
+  bool Search(Player& mover, bool white, std::string& answer, std::vector<std::string>& infos,
+              std::string& reason) {
+    const std::string go = GoLine(mover, *players_[white ? 1 : 0], white, control_);
+    long long started = NowMs();
+    if (mover.ponderedOn.empty()) {
+      Send(mover.process, PositionCommand(fen_, moves));
+      started = NowMs();
+      Send(mover.process, go);
+    } else {
+      const bool hit = mover.ponderedOn == lastMove_;
+      mover.ponderedOn.clear();
+      if (AnsweredEarly(mover.process)) {
+        reason = mover.label + " gave a bestmove while pondering";
+        return false;
+      }
+      started = NowMs();
+      if (hit) {
+        Send(mover.process, "ponderhit");
+      } else {
+        Send(mover.process, "stop");
+        if (uci::AwaitBestMove(mover.process, StopAnswerMs).empty()) {
+          reason = Silence(mover, " stalled after stop");
+          return false;
+        }
+        Send(mover.process, PositionCommand(fen_, moves));
+        Send(mover.process, go);
+      }
+    }
+    const long long left = mover.clockMs + 10000 - (NowMs() - started);
+    answer = uci::AwaitBestMove(mover.process, static_cast<int>(std::max(1LL, left)), &infos);
+    mover.clockMs -= NowMs() - started;
+    if (answer.empty()) {
+      reason = Silence(mover, " stalled");
+      return false;
+    }
+    if (mover.clockMs < 0) {
+      reason = mover.label + " lost on time";
+      return false;
+    }
+    return true;
+  }
+
+  Player* players_[2];
+  std::string fen_;
+  std::vector<std::string> opening_;
+  TimeControl control_;
+  Adjudication adjudication_;
+  bool ponder_;
+  referee::Game game_;
+  std::string lastMove_;
+};
 
 double Elo(double score) {
   if (score <= 0) return -INFINITY;
@@ -469,7 +731,16 @@ bool TimeControlsSelfTest() {
       {"8", "go wtime 8000 btime 8000 winc 0 binc 0"},
       {"0.5/mv", "go movetime 500"},
   };
-  bool ok = true;
+  TimeControl pondering;
+  ParseTimeControl("40/2", pondering);
+  Player mover, waiter;
+  StartClock(mover, pondering);
+  StartClock(waiter, pondering);
+  mover.clockMs = 1500;
+  mover.movesLeft = 39;
+  const std::string ponderGo = GoLine(mover, waiter, false, pondering, true);
+  bool ok = ponderGo == "go ponder wtime 2000 btime 1500 winc 0 binc 0 movestogo 39";
+  if (!ok) std::printf("pondering go: \"%s\"\n", ponderGo.c_str());
   for (const Case& c : cases) {
     TimeControl control;
     control.moves = 40;  // a default the parsed control must not keep
@@ -483,6 +754,61 @@ bool TimeControlsSelfTest() {
       ok = false;
     }
   }
+  return ok;
+}
+
+// Each kind of openings line, and each reason a set-up position cannot
+// start a game.
+bool OpeningsSelfTest() {
+  struct Case {
+    const char* line;
+    int plies;
+    const char* fen;    // expected; nullptr when the line must be refused
+    const char* moves;  // expected, or why it is refused
+  };
+  const char* const ending = "8/8/8/2k5/8/8/3P4/3K4 w - - 0 1";
+  const Case cases[] = {
+      {"e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6", 8, "", "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6"},
+      {"e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 1-0 12 ?", 4, "", "e2e4 e7e5 g1f3 b8c6"},
+      {"e2e4 e7e5", 8, "", ""},  // too short: passed over
+      {"# KP v K", 8, "", ""},
+      {"[Event \"x\"]", 8, "", ""},
+      {"fen 8/8/8/2k5/8/8/3P4/3K4 w - - 0 1", 8, ending, ""},
+      {"fen 8/8/8/2k5/8/8/3P4/3K4 w - - 0 1 moves d1e2 c5d4", 8, ending, "d1e2 c5d4"},
+      {"fen 8/8/8/2k5/8/8/3P4/3K4 w - - moves d2d4", 8, "8/8/8/2k5/8/8/3P4/3K4 w - -", "d2d4"},
+      {"fen 8/8/8/2k5/8/8/3P4/3K4 w - - 0 1 moves d1d3", 8, nullptr, "the illegal move d1d3"},
+      {"fen 8/8/8/2k5/8/8/3P4/3K4 w - - 0 1 d1e2", 8, nullptr,
+       "\"d1e2\" after the FEN, where \"moves\" or nothing belongs"},
+      {"fen 8/8/8/2k9/8/8/3P4/3K4 w - - 0 1", 8, nullptr, "not a FEN"},
+      {"fen 8/8/8/8/8/8/3P4/3K4 w - - 0 1", 8, nullptr, "not one king a side"},
+      {"fen 8/8/8/8/8/2k5/3P4/3K4 w - - 0 1", 8, nullptr, "the side not to move is in check"},
+      {"fen 3k4/8/8/8/8/8/8/3K3P w - - 0 1", 8, nullptr, "a pawn on the first or last rank"},
+      {"fen 4k3/8/8/8/8/8/8/4K3 w K - 0 1", 8, nullptr, "a right to castle without the king and rook at home"},
+      {"fen 4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1", 8, nullptr, "an en-passant square no pawn has passed"},
+      {"fen 4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", 8, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", ""},
+      {"fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 8, nullptr, "a game already over (mate)"},
+      {"fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1", 8, nullptr, "a game already over (material)"},
+  };
+  bool ok = true;
+  for (const Case& c : cases) {
+    Opening opening;
+    std::string why;
+    const bool valid = ParseOpening(c.line, c.plies, opening, why);
+    std::string moves;
+    for (const std::string& move : opening.moves) moves += (moves.empty() ? "" : " ") + move;
+    const bool right = c.fen ? valid && opening.fen == c.fen && moves == c.moves : !valid && why == c.moves;
+    if (!right)
+      std::printf("openings line \"%s\": %s \"%s\" moves \"%s\"\n", c.line, valid ? "read, FEN" : "refused:",
+                  valid ? opening.fen.c_str() : why.c_str(), moves.c_str());
+    ok &= right;
+  }
+  reference::Position position;
+  ok &= SetUp("8/8/8/2k5/8/8/3P4/3K4 w - - 37 80", position) && position.halfmoveClock == 37;
+  ok &= PositionCommand(ending, " d1e2") == std::string("position fen ") + ending + " moves d1e2";
+  ok &= PositionCommand("", "") == "position startpos";
+  ok &= RecordLine(ending, " d1e2", "1-0", " ? 30") == std::string("fen ") + ending + " moves d1e2 1-0 ? 30";
+  ok &= RecordLine("", " e2e4", "0-1", " 20") == "e2e4 0-1 20";
+  if (!ok) std::printf("openings: FAILED\n");
   return ok;
 }
 
@@ -525,6 +851,7 @@ int SelfTest() {
   ok &= Near("lower bound, alpha 0.05 beta 0.1", sprt.Lower(), -2.251292, 1e-5);
   ok &= Near("upper bound, alpha 0.05 beta 0.1", sprt.Upper(), 2.890372, 1e-5);
   ok &= TimeControlsSelfTest();
+  ok &= OpeningsSelfTest();
   std::printf("%s\n", ok ? "selftest passed" : "selftest FAILED");
   return ok ? 0 : 1;
 }
@@ -533,8 +860,9 @@ struct Settings {
   int games = 100;
   std::string timeControl = "40/10";  // as given, for the verdict line
   TimeControl control{40, 10000, 0};
-  std::vector<std::vector<std::string>> openings;
+  std::vector<Opening> openings;
   Adjudication adjudication;
+  bool ponder = false;
   int concurrency = 1;
   Sprt sprt;
   std::FILE* record = nullptr;  // where each game's line goes, if anywhere
@@ -599,31 +927,39 @@ class Match {
   // False when the match stopped or failed before the pair was over.
   bool PlayPair(int pair, Player& first, Player& second, PairResult& result) {
     first.searched = second.searched = SearchTotals();
-    const std::vector<std::string>& opening = settings_.openings[pair % settings_.openings.size()];
+    const Opening& opening = settings_.openings[pair % settings_.openings.size()];
     for (int game = 2 * pair; game < std::min(2 * pair + 2, settings_.games); ++game) {
       const bool firstWhite = game % 2 == 0;
       Player* players[2] = {firstWhite ? &first : &second, firstWhite ? &second : &first};
-      std::string reason, moves, scores;
-      int length = 0;
+      GameReferee referee(players, opening, settings_.control, settings_.adjudication, settings_.ponder);
+      std::string reason;
       const bool opened = Open(first) && Open(second);
-      const std::string outcome = opened ? PlayGame(players, opening, settings_.control, settings_.adjudication,
-                                                    stop_, reason, length, moves, scores)
-                                         : "";
-      for (Player* player : {&first, &second}) DiscardEngine(player->process);
+      const std::string outcome = opened ? referee.Play(stop_, reason) : "";
+      for (Player* player : {&first, &second}) {
+        const int status = DiscardEngine(player->process);
+        if (!outcome.empty() && status != 0) reason += "; " + player->label + QuitFault(status);
+      }
       if (outcome.empty()) return false;
       const double whitePoints = outcome == "1-0" ? 1 : outcome == "0-1" ? 0 : 0.5;
       result.firstPoints.push_back(firstWhite ? whitePoints : 1 - whitePoints);
       ReportGame(Text("game %3d  %s - %s  %s  (%s, %d plies)", game + 1, players[0]->label.c_str(),
-                      players[1]->label.c_str(), outcome.c_str(), reason.c_str(), length),
-                 (moves.empty() ? outcome : moves.substr(1) + " " + outcome) + scores);
+                      players[1]->label.c_str(), outcome.c_str(), reason.c_str(), referee.plies),
+                 RecordLine(opening.fen, referee.moves, outcome, referee.scores));
     }
     result.searched[0] = first.searched;
     result.searched[1] = second.searched;
     return true;
   }
 
+  // What an engine's exit after "quit" says of it, unless it exited cleanly.
+  static std::string QuitFault(int status) {
+    if (status == -1) return " did not quit within 20 s";
+    if (status == -2) return " was ended by a signal";
+    return " exited with status " + std::to_string(status);
+  }
+
   bool Open(Player& player) {
-    if (OpenPlayer(player)) return true;
+    if (OpenPlayer(player, settings_.ponder)) return true;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failed_) std::fprintf(stderr, "cannot start %s\n", player.label.c_str());
     failed_ = true;
@@ -717,12 +1053,22 @@ bool ReadNumber(const char* text, double& value) {
   return end != text && *end == '\0';
 }
 
+int CheckOpenings(const std::string& file, int plies) {
+  std::vector<Opening> openings;
+  if (!ReadOpenings(file, plies, openings)) return 1;
+  int setUp = 0;
+  for (const Opening& opening : openings) setUp += !opening.fen.empty();
+  std::printf("%s: %zu openings, %d of them set-up positions, all playable\n", file.c_str(), openings.size(), setUp);
+  return openings.empty() ? 1 : 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]\n"
-               "                    [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N]\n"
+               "                    [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N] [--ponder]\n"
                "                    [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE]\n"
                "                    ENGINE1[:Option=Value,...] ENGINE2[:...]\n"
+               "       velkor_match [--plies N] --check-openings FILE\n"
                "       velkor_match --selftest\n");
   return 2;
 }
@@ -743,6 +1089,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--plies" && i + 1 < argc) plies = std::atoi(argv[++i]);
     else if (arg == "--openings" && i + 1 < argc) openingsFile = argv[++i];
     else if (arg == "--no-adjudication") settings.adjudication.on = false;
+    else if (arg == "--ponder") settings.ponder = true;
+    else if (arg == "--check-openings" && i + 1 < argc) return CheckOpenings(argv[++i], plies);
     else if (arg == "--tc" && i + 1 < argc) {
       settings.timeControl = argv[++i];
       if (!ParseTimeControl(settings.timeControl, settings.control)) return Usage();
@@ -772,7 +1120,7 @@ int main(int argc, char** argv) {
   if (engines.size() != 2 || (settings.sprt.on && !settings.sprt.Valid()) || !ParsePlayer(engines[0], first) ||
       !ParsePlayer(engines[1], second))
     return Usage();
-  if (!openingsFile.empty()) settings.openings = ReadOpenings(openingsFile, plies);
+  if (!openingsFile.empty() && !ReadOpenings(openingsFile, plies, settings.openings)) return 1;
   if (settings.openings.empty()) settings.openings.push_back({});
 
   Match match(settings, first, second);
