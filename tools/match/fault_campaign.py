@@ -341,8 +341,9 @@ def main():
         (read_uci_job if job.env is None else read_xboard_job)(job, tally, code)
         done[0] += job.games
         faults = sum(tally.faults.values()) - before
-        print("[%5.0f s] %4d/%d games  %s%s" % (time.time() - begun, done[0], total_games, " ".join(map(str, job.config)),
-                                            "  %d FAULTS" % faults if faults else ""), flush=True)
+        print("[%5.0f s] %4d/%d games  %s  (%d games in %.0f s on %d cores)%s" % (
+            time.time() - begun, done[0], total_games, " ".join(map(str, job.config)), job.games,
+            time.time() - job.started, job.cores, "  %d FAULTS" % faults if faults else ""), flush=True)
 
     run(jobs, args.cores, on_done)
     print_table(tallies, time.time() - begun)
