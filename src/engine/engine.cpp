@@ -99,7 +99,18 @@ int TableMegabytes() { return WantedTableMegabytes(); }
 // ---------------------------------------------------------------------------
 // The game.
 
+namespace {
+
+// The board of the game is sound, but a change of the side to move left the
+// side not to move in check. xboard gives the move to each side in turn
+// before it starts an engine on a set-up position ("black", the clocks,
+// "white", "go"): handing the move back must make the position good again.
+bool WrongSideToMove = false;
+
+}  // namespace
+
 SetupProblem SetUpGame(const char* text) {
+  WrongSideToMove = false;
   SetupProblem problem;
   SetPosition(text, BookEnabled, problem);
   ForgetGameMoves();
@@ -112,11 +123,10 @@ bool GiveMoveTo(int side) {
   ForgetGameMoves();
   DropEnPassantSquare();
   SideToMove = side;
-  if (PositionValid && !KingsSafeForSideToMove()) {
-    PositionValid = false;
-    return false;
-  }
-  return true;
+  if (!PositionValid && !WrongSideToMove) return true;
+  PositionValid = KingsSafeForSideToMove();
+  WrongSideToMove = !PositionValid;
+  return PositionValid;
 }
 
 void StopSearch() {

@@ -79,7 +79,8 @@ int TableMegabytes();
 // book at the starting position; no move before it can be taken back.
 SetupProblem SetUpGame(const char* text);
 // Gives the move to side; the moves before cannot be taken back across it.
-// False when the position is then illegal (the side not to move in check).
+// False when the position is then illegal (the side not to move in check);
+// giving the move back to the other side makes it good again.
 bool GiveMoveTo(int side);
 // Stops the search, if any, and takes a pondered move back off the board.
 void StopSearch();

@@ -167,16 +167,36 @@ TEST_F(Protocol, WhiteAndBlackDropTheOtherSidesEnPassantSquare) {
 }
 
 // Handing the move to the side that gives check makes a position no game
-// reaches; it is refused like such a setboard text until the next "new".
-TEST_F(Protocol, GivingTheMoveToTheCheckingSideRefusesThePosition) {
-  std::string output = RunSession({"xboard", "new", "force", "e2e4", "f7f6", "d1h5", "white",
-                                   "go", "g1f3", "black", "go", "new", "force", "e2e4"});
-  std::vector<std::string> log = ReadLogLines(engine);
-  EXPECT_EQ(CountLinesStarting(log, "-M: tellusererror Illegal position"), 1);
-  EXPECT_EQ(CountLinesStarting(log, "-FEN:"), 0);  // nothing searched
-  EXPECT_EQ(CountKeyLines(log), 4);                // g1f3 refused, e2e4 after "new" played
-  EXPECT_EQ(output, HandshakeOutput + NewGameOutput + "Error (no position): go\nError (no position): go\n" +
-                        NewGameOutput);
+// reaches: it is refused while it stands, and handing the move back makes it
+// good again. xboard does both in turn before it starts an engine on a set-up
+// position whose side to move is in check ("black", the clocks, "white",
+// "go"), so the second case is a game under xboard.
+TEST_F(Protocol, GivingTheMoveToTheCheckingSideRefusesThePositionUntilItIsHandedBack) {
+  const struct {
+    std::vector<std::string> words;
+    std::string searchedFen;
+  } cases[] = {
+      {{"new", "force", "e2e4", "f7f6", "d1h5", "white", "go", "g1f3", "black"},
+       "rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq -"},
+      {{"force", "setboard 8/8/8/4k3/8/2n1P3/4K3/8 w - - 0 1", "black", "go", "white"},
+       "8/8/8/4k3/8/2n1P3/4K3/8 w - -"},
+  };
+  for (const auto& c : cases) {
+    EngineProcess session;
+    ASSERT_TRUE(StartEngineProcess(session));
+    for (const char* word : {"xboard", "sd 3"}) Send(session, word);
+    for (const std::string& word : c.words) Send(session, word);
+    Send(session, "go");
+    EXPECT_NE(WaitForLine(session, {"move "}, 60000), "") << c.searchedFen;
+    Send(session, "quit");
+    EXPECT_EQ(WaitForExit(session, 30000), 0);
+    const std::vector<std::string> log = ReadLogLines(session);
+    EXPECT_EQ(CountLinesStarting(log, "-M: tellusererror Illegal position"), 1) << c.searchedFen;
+    EXPECT_EQ(CountLinesStarting(log, "-FEN:\t" + c.searchedFen), 1) << c.searchedFen;
+    // The "go" while the position stood refused was answered, not searched.
+    EXPECT_NE(session.all.find("Error (no position): go\n"), std::string::npos) << session.all;
+    DiscardEngine(session);
+  }
 }
 
 TEST_F(Protocol, OverlongWordsAndSetboardLinesAreCutAndTheEngineGoesOn) {
