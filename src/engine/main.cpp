@@ -6,6 +6,7 @@
 #include "gamefiles/commands.h"
 #include "movegen/perft.h"
 #include "engine/bench.h"
+#include "engine/datagen.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ const char* const UsageText =
     "       velkor bench [DEPTH [THREADS [Classic|Modern]]]\n"
     "       velkor pgn2game|pgnlist2game|game2pgn|game2pos INPUT OUTPUT\n"
     "       velkor makebook INPUT.pgn OUTPUT.book [PLIES]\n"
+    "       velkor datagen OUTPUT [--threads N] [--nodes N] [--positions N] [--seed N] [--openings FILE]...\n"
+    "                                   self-play training positions for the evaluation network\n"
     "       velkor --version | --help\n"
     "\n"
     "Threads and memory: in an xboard session \"cores N\" sets the search threads and \"memory N\"\n"
@@ -35,6 +38,7 @@ int Usage(const char* word) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return PerftCommand(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return BenchCommand(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "datagen") == 0) return DatagenCommand(argc, argv);
   if (argc > 1 && IsGameFileCommand(argv[1])) return GameFileCommand(argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::printf("%s\n", EngineName) < 0;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::printf("%s", UsageText) < 0;
