@@ -47,6 +47,7 @@ void DropEnPassantSquare() {
 void StartUpEngine(const EngineListener& listener) {
   SetSearchReporter(&listener.search);
   SetTableShortfallNotice(listener.tableShortfall);
+  SetNetworkNotice(listener.networkNotice);
   RequestSearchStyle(SearchStyle::Classic);
   ActiveSearchStyle = SearchStyle::Classic;
   ResetResources();
@@ -64,6 +65,7 @@ void ShutDownEngine() {
   SetSearchThreads(1);
   SetSearchReporter(nullptr);
   SetTableShortfallNotice(nullptr);
+  SetNetworkNotice(nullptr);
 }
 
 // The transposition table of a fresh process is zero already: clearing it

@@ -37,6 +37,9 @@ struct EngineListener {
   // The system could not give the table the size asked for: sizes as a
   // person reads them ("576 MB", "288 MB").
   void (*tableShortfall)(const char* wanted, const char* got);
+  // What came of a new evaluation network: loaded, or refused and why
+  // (problem), in a sentence.
+  void (*networkNotice)(const char* text, bool problem);
 };
 
 // ---------------------------------------------------------------------------

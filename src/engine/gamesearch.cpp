@@ -1,9 +1,12 @@
 #include "engine/gamesearch.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/enginethread.h"
 #include "engine/moveoverhead.h"
+#include "eval/network.h"
 #include "search/hashtable.h"
 #include "search/pvlines.h"
 #include "search/search.h"
@@ -19,6 +22,10 @@ bool BookMovePlayed = false;  // the engine's last move came from the book
 SearchStyle RequestedStyle = SearchStyle::Classic;
 int RequestedPvLines = 1;
 StrengthLimit RequestedStrength;
+// The network file asked for and not yet loaded; empty for none.
+char PendingNetwork[1024] = "";
+bool NetworkPending = false;
+void (*NetworkNotice)(const char* text, bool problem) = nullptr;
 
 // A limited strength plays the search its scale was measured on.
 SearchStyle StyleToPlay() { return RequestedStrength.on ? SearchStyle::Modern : RequestedStyle; }
@@ -27,6 +34,23 @@ void ApplyRequestedStyle() {
   if (StyleToPlay() == ActiveSearchStyle) return;
   ActiveSearchStyle = StyleToPlay();
   ClearPending = true;
+}
+
+void ApplyPendingNetwork() {
+  if (!NetworkPending) return;
+  NetworkPending = false;
+  char message[1400];
+  bool loaded = true;
+  if (PendingNetwork[0] == '\0' || std::strcmp(PendingNetwork, BuiltInNetworkName) == 0) {
+    const char* problem = UseBuiltInNetwork();
+    loaded = problem == nullptr;
+    std::snprintf(message, sizeof message, "the built-in network is in use");
+  } else {
+    loaded = LoadNetworkFile(PendingNetwork, message, sizeof message);
+  }
+  // The table's scores came from the network before.
+  if (loaded) ClearPending = true;
+  if (NetworkNotice) NetworkNotice(message, !loaded);
 }
 
 void ApplyPendingClear() {
@@ -57,6 +81,16 @@ void RequestStrengthLimit(bool on) {
 
 void RequestLimitedElo(int elo) { RequestedStrength.elo = std::clamp(elo, LimitedEloLowest, LimitedEloHighest); }
 
+void RequestNetworkFile(const char* fileName) {
+  std::snprintf(PendingNetwork, sizeof PendingNetwork, "%s", fileName ? fileName : "");
+  NetworkPending = true;
+  if (SearchRunning()) return;
+  ApplyPendingNetwork();
+  ApplyPendingClear();
+}
+
+void SetNetworkNotice(void (*notice)(const char* text, bool problem)) { NetworkNotice = notice; }
+
 void ClearSearchResultsWhenIdle() {
   ClearPending = true;
   if (!SearchRunning()) ApplyPendingClear();
@@ -79,6 +113,7 @@ MoveTime PlanSearchTime(const SearchLimits& limits, int side) {
 void StartSearch(const SearchLimits& limits) {
   SetSoftLimitMs(NoSoftLimit);
   ApplyRequestedStyle();
+  ApplyPendingNetwork();
   ApplyPendingClear();
   SearchLimits search = limits;
   search.pvLines = RequestedPvLines;

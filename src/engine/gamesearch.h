@@ -51,3 +51,8 @@ void RequestLimitedElo(int elo);
 // Forgets what the searches learnt, keeping the book's moves: at once while
 // idle, else before the next search.
 void ClearSearchResultsWhenIdle();
+// The evaluation network of a file ("built-in" or nothing: the program's
+// own), loaded at once while no search runs and before the next search
+// otherwise; what came of it goes to the notice.
+void RequestNetworkFile(const char* fileName);
+void SetNetworkNotice(void (*notice)(const char* text, bool problem));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "eval/network.h"
 #include "search/searchthreads.h"
 #include "search/strength.h"
 
@@ -30,6 +31,7 @@ void SetMultiPv(const OptionValue& value) { RequestPvLines(static_cast<int>(valu
 void SetLimitStrength(const OptionValue& value) { RequestStrengthLimit(value.number != 0); }
 void SetLimitedElo(const OptionValue& value) { RequestLimitedElo(static_cast<int>(value.number)); }
 void SetMoveOverhead(const OptionValue& value) { SetMoveOverheadMs(value.number); }
+void SetEvalFile(const OptionValue& value) { RequestNetworkFile(value.text); }
 
 long long PresentTableMegabytes() { return TableMegabytes(); }
 
@@ -46,6 +48,11 @@ constexpr EngineOption Spin(const char* uci, const char* xboard, long long byDef
 constexpr EngineOption Combo(const char* uci, const char* xboard, const char* const* choices,
                              void (*set)(const OptionValue&)) {
   return EngineOption{{uci, xboard}, OptionType::Combo, {0, 0}, nullptr, 0, 0, choices, nullptr, false, set};
+}
+
+constexpr EngineOption Text(const char* uci, const char* xboard, const char* byDefault,
+                            void (*set)(const OptionValue&)) {
+  return EngineOption{{uci, xboard}, OptionType::String, {0, 0}, nullptr, 0, 0, nullptr, byDefault, false, set};
 }
 
 constexpr EngineOption Button(const char* uci, const char* xboard, void (*set)(const OptionValue&)) {
@@ -86,6 +93,8 @@ const EngineOption EngineOptions[] = {
     Check("UCI_LimitStrength", "Limit strength", false, SetLimitStrength),
     Spin("UCI_Elo", "Strength in Elo", LimitedEloDefault, LimitedEloLowest, LimitedEloHighest, SetLimitedElo),
     MoveOverheadOption(),
+    // Modern's evaluation network: a file of another, or the program's own.
+    Text("EvalFile", "EvalFile", BuiltInNetworkName, SetEvalFile),
 };
 
 const int EngineOptionCount = sizeof EngineOptions / sizeof EngineOptions[0];

@@ -83,6 +83,14 @@ TrainingResult ResultForWinner(int side) { return side == White ? WhiteWon : Bla
 
 }  // namespace
 
+// A quiet position teaches the evaluation; where the best move wins or
+// loses material, or the king is in check, the score belongs to the tactics,
+// and a mate score to the search.
+bool WorthLearning(const PositionFacts& facts) {
+  return facts.ply >= FirstKeptPly && facts.ply > facts.openingPlies && !facts.inCheck &&
+         !CaptureOrPromotion(facts.best) && facts.score < MateScoreFloor && facts.score > -MateScoreFloor;
+}
+
 void PlaySelfPlayGame(SelfPlayRandom& random, const std::vector<OpeningLine>& openings,
                       const SelfPlaySettings& settings, std::vector<TrainingRecord>& kept) {
   int ply = 0;
@@ -119,7 +127,7 @@ void PlaySelfPlayGame(SelfPlayRandom& random, const std::vector<OpeningLine>& op
     quietPlies = (whiteScore <= DrawScore && whiteScore >= -DrawScore) ? quietPlies + 1 : 0;
     if (ply >= DrawFromPly && quietPlies >= DrawPlies) break;
 
-    if (ply >= FirstKeptPly && ply > openingPlies && !InCheckHere() && !CaptureOrPromotion(found.move))
+    if (WorthLearning(PositionFacts{ply, openingPlies, InCheckHere(), found.move, found.score}))
       kept.push_back(PackPosition(found.score, ply));
     if (!ApplyGameMove(found.move)) break;
     ++ply;

@@ -46,6 +46,16 @@ inline constexpr int DrawScore = 10;
 inline constexpr int DrawPlies = 12;
 inline constexpr int MaxGamePlies = 400;
 
+// What decides whether a position of a game is kept.
+struct PositionFacts {
+  int ply;           // of the game
+  int openingPlies;  // the opening line's and the random plies after it
+  bool inCheck;
+  Move best;         // the search's move
+  int score;         // the search's score
+};
+bool WorthLearning(const PositionFacts& facts);
+
 // Plays one game on the calling thread and appends its kept positions, the
 // result filled in, to kept. The search must be set up for one thread.
 void PlaySelfPlayGame(SelfPlayRandom& random, const std::vector<OpeningLine>& openings,

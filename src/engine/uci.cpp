@@ -176,7 +176,9 @@ void TellTableShortfall(const char* wanted, const char* got) {
   PrintLine("info string no memory for a %s hash table: it has %s\n", wanted, got);
 }
 
-const EngineListener UciListener{UciReporter, TellTableShortfall};
+void TellNetwork(const char* text, bool) { PrintLine("info string %s\n", text); }
+
+const EngineListener UciListener{UciReporter, TellTableShortfall, TellNetwork};
 
 }  // namespace
 

@@ -671,7 +671,12 @@ void PrintOption(const EngineOption& option) {
   }
 }
 
-const EngineListener XboardListener{XboardReporter, TellTableShortfall};
+// A refused network is worth a dialog; a loaded one a line in the status.
+void TellNetwork(const char* text, bool problem) {
+  PrintLine("%s Velkor: %s\n", problem ? "tellusererror" : "telluser", text);
+}
+
+const EngineListener XboardListener{XboardReporter, TellTableShortfall, TellNetwork};
 
 // The first word named the protocol; it is not run as a command.
 void Handshake() {

@@ -4,6 +4,7 @@
 
 #include "board/makemove.h"
 #include "board/position.h"
+#include "eval/accumulator.h"
 #include "eval/moderneval.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
@@ -92,7 +93,20 @@ void StoreResult(Move move, int score, int depth, int bound, int ply) {
   StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
 }
 
-int ModernStaticScore() { return StaticScore(ModernAllButPawns()); }
+// The static score of the node at ply.
+int ModernStaticScore(int ply) {
+  (void)ply;
+  return StaticScore(ModernAllButPawns());
+}
+
+// The child's accumulator notes what the move changes while the board still
+// shows it; it is worked out only if the child is evaluated.
+void MakeModernMove(Move move, PlyRecord* node, int ply) {
+  Accumulator& child = NetworkStack[ply + 1];
+  child.changes = ChangesOfMove(move);
+  child.ready = false;
+  MakeMove(move, node);
+}
 
 bool IsQuietMove(Move move) { return IsQuietOrCastling(move); }
 
@@ -229,6 +243,8 @@ bool NullMoveAllowed() { return PieceMaterial[SideToMove] != 0; }
 int TryNullMove(PlyRecord* node, int depth, int ply, int beta, int staticEval) {
   const int reduction = 3 + depth / 4 + std::min((staticEval - beta) / 200, 3);
   node->listEnd = ListStart(node);
+  NetworkStack[ply + 1].changes = ChangesOfMove(MoveNull);
+  NetworkStack[ply + 1].ready = false;
   MakeNullMove(node);
   ModernStack[ply].move = MoveNull;
   ModernStack[ply].continuation = ContinuationAfterNull();
@@ -253,19 +269,19 @@ int ModernQuiesce(int ply, int alpha, int beta) {
   PlyRecord* node = CurrentPly;
   NoteDepth(ply);
   PrefetchPawnEntry(PawnKey);
-  if (ply >= LastPly) return ModernStaticScore();
+  if (ply >= LastPly) return ModernStaticScore(ply);
   FindCheckers(*node);
   const bool inCheck = node->Checkers != 0;
   const TableHit hit = ProbeTable(ply);
   if (TableCutoff(hit, 0, alpha, beta)) return hit.score;
   int best = -ScoreInfinite;
   if (!inCheck) {
-    best = ModernStaticScore();
+    best = ModernStaticScore(ply);
     if (best >= beta) return best;
     alpha = std::max(alpha, best);
   }
   ScoredMove* start = ListStart(node);
-  if (!GenerateMoves(node, inCheck, GenerateCaptures)) return inCheck ? ModernStaticScore() : best;
+  if (!GenerateMoves(node, inCheck, GenerateCaptures)) return inCheck ? ModernStaticScore(ply) : best;
   KeyMoves(node, start, hit.move, 0, ply);
   const Bitboard exposing = ExposingSquares(*node);
   Move bestMove = 0;
@@ -276,7 +292,7 @@ int ModernQuiesce(int ply, int alpha, int beta) {
     const Move move = node->nextMove->move;
     const bool mayExposeKing = MoveMayExposeKing(move, exposing);
     CountNode();
-    MakeMove(move, node);
+    MakeModernMove(move, node, ply);
     PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     int v = ScoreIllegal;
@@ -377,7 +393,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
 
   FindCheckers(*node);
   const bool inCheck = node->Checkers != 0;
-  const int staticEval = inCheck ? -ScoreInfinite : ModernStaticScore();
+  const int staticEval = inCheck ? -ScoreInfinite : ModernStaticScore(ply);
   ModernStack[ply].staticEval = staticEval;
   const bool improving = !inCheck && ply >= 2 && staticEval > ModernStack[ply - 2].staticEval;
   const int eval = inCheck ? staticEval : RefinedEval(hit, staticEval);
@@ -437,7 +453,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
 
     const bool mayExposeKing = MoveMayExposeKing(move, exposing);
     CountNode();
-    MakeMove(move, node);
+    MakeModernMove(move, node, ply);
     PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     if (mayExposeKing && KingLeftInCheck(move, SideToMove ^ 1)) {
@@ -507,7 +523,8 @@ int GenerateModernRootMoves() {
   ScoredMove* kept = std::remove_if(RootMoves, end, [](const ScoredMove& entry) { return !RootSearchesMove(entry.move); });
   root->listEnd = kept;
   SaveSnapshot(root);
-  ModernStack[0] = ModernPly{0, ModernStaticScore(), ContinuationAfterNull(), 0};
+  RefreshAccumulator(NetworkStack[0]);
+  ModernStack[0] = ModernPly{0, ModernStaticScore(0), ContinuationAfterNull(), 0};
   return static_cast<int>(kept - RootMoves);
 }
 
@@ -521,7 +538,7 @@ int ModernRootSearch(int depth, int alpha, int beta) {
     if (RootSkipCount > 0 && !RootSearchesMove(move)) continue;
     ++number;
     CountNode();
-    MakeMove(move, root);
+    MakeModernMove(move, root, 0);
     PrefetchBucket(HashKey, SideToMove);
     ++CurrentPly;
     ModernStack[0].move = move;

@@ -7,6 +7,7 @@ thread_local Move CounterMoves[2][4096];
 thread_local ContinuationTable ContinuationHistory[13][64];
 thread_local ModernPly ModernStack[SearchStackSize];
 thread_local int ModernKeys[MoveStackSize];
+thread_local Accumulator NetworkStack[SearchStackSize];
 
 void ClearModernMemory() {
   std::memset(ModernHistory, 0, sizeof ModernHistory);

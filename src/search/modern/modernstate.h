@@ -8,13 +8,15 @@
 // did after a move of a piece to a square one or two plies before it), and
 // per ply the move that led there, the continuation history that follows it,
 // the static evaluation (infinite in check) and the move a singular test
-// leaves out; its ordering keys lie beside the move buffer.
+// leaves out; its ordering keys lie beside the move buffer; and the
+// evaluation network's accumulators.
 #pragma once
 
 #include <cstdint>
 
 #include "board/threadstate.h"
 #include "board/types.h"
+#include "eval/accumulator.h"
 
 using ContinuationTable = std::int16_t[13][64];
 struct ModernPly {
@@ -29,6 +31,9 @@ extern thread_local ContinuationTable ContinuationHistory[13][64];
 extern thread_local Move CounterMoves[2][4096];
 extern thread_local ModernPly ModernStack[SearchStackSize];
 extern thread_local int ModernKeys[MoveStackSize];
+// The evaluation network's first layer by ply: the root's computed at each
+// search of it, the others from their parent's when they are evaluated.
+extern thread_local Accumulator NetworkStack[SearchStackSize];
 
 // Forgets the calling thread's ordering memory, as a new game does.
 void ClearModernMemory();
