@@ -1,5 +1,5 @@
 """Reads the self-play training records `velkor datagen` writes into the
-network's inputs and targets, with numpy, a million records at a time.
+network's inputs and targets, with numpy, a quarter of a million records at a time.
 
 A record is 32 bytes, little-endian:
     0-7    occupancy, bit i for square i (a1 = 0, b1 = 1, ..., h8 = 63)
@@ -19,7 +19,7 @@ from network_file import INPUTS
 RECORD_BYTES = 32
 MAX_PIECES = 32
 PAD = INPUTS          # the feature slot of an empty place in a padded row
-CHUNK = 1 << 20
+CHUNK = 1 << 18
 
 
 def black_perspective_table():
@@ -34,22 +34,27 @@ def black_perspective_table():
     return table
 
 
-def read_records(paths, max_positions=None):
-    """The whole records at the start of each file, as an (N, 32) uint8 array.
+def record_counts(paths, max_positions=None):
+    """The whole records at the start of each file, within max_positions in all.
     A file still being written may end in part of a record; that part is left."""
-    parts = []
+    counts = []
     left = max_positions
     for path in paths:
         count = os.path.getsize(path) // RECORD_BYTES
         if left is not None:
             count = min(count, left)
             left -= count
+        counts.append(count)
+    return counts
+
+
+def read_chunks(paths, max_positions=None):
+    """The records as (n, 32) uint8 arrays of at most CHUNK records each."""
+    for path, count in zip(paths, record_counts(paths, max_positions)):
         with open(path, "rb") as f:
-            raw = np.frombuffer(f.read(count * RECORD_BYTES), dtype=np.uint8)
-        parts.append(raw.reshape(-1, RECORD_BYTES))
-        if left == 0:
-            break
-    return np.concatenate(parts) if parts else np.empty((0, RECORD_BYTES), np.uint8)
+            for start in range(0, count, CHUNK):
+                n = min(CHUNK, count - start)
+                yield np.frombuffer(f.read(n * RECORD_BYTES), dtype=np.uint8).reshape(n, RECORD_BYTES)
 
 
 def decode_chunk(raw):
@@ -91,17 +96,20 @@ def decode_chunk(raw):
 
 def load_positions(paths, max_positions=None):
     """All records of the files, decoded, the senseless ones dropped.
-    Returns (features, score_stm, result_stm, stm, dropped)."""
-    raw = read_records(paths, max_positions)
-    pieces = [[], [], [], []]
-    dropped = 0
-    for start in range(0, len(raw), CHUNK):
-        *decoded, valid = decode_chunk(raw[start:start + CHUNK])
-        dropped += int((~valid).sum())
-        for store, values in zip(pieces, decoded):
-            store.append(values[valid])
-    if not pieces[0]:
-        return (np.empty((0, MAX_PIECES), np.int16), np.empty(0, np.float32),
-                np.empty(0, np.float32), np.empty(0, np.uint8), 0)
-    features, score_stm, result_stm, stm = (np.concatenate(p) for p in pieces)
-    return features, score_stm, result_stm, stm, dropped
+    Returns (features, score_stm, result_stm, stm, dropped). The records are
+    read a chunk at a time into arrays sized for them all, so the peak memory
+    is little more than the 73 bytes a position the results take."""
+    total = sum(record_counts(paths, max_positions))
+    features = np.empty((total, MAX_PIECES), dtype=np.int16)
+    score_stm = np.empty(total, dtype=np.float32)
+    result_stm = np.empty(total, dtype=np.float32)
+    stm = np.empty(total, dtype=np.uint8)
+    kept = dropped = 0
+    for raw in read_chunks(paths, max_positions):
+        *decoded, valid = decode_chunk(raw)
+        n = int(valid.sum())
+        dropped += len(raw) - n
+        for store, values in zip((features, score_stm, result_stm, stm), decoded):
+            store[kept:kept + n] = values[valid]
+        kept += n
+    return features[:kept], score_stm[:kept], result_stm[:kept], stm[:kept], dropped
