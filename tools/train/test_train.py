@@ -1,6 +1,7 @@
 """Tests of the network trainer's data reading, network file and reference
 evaluation:  /usr/bin/python3 -m unittest discover -s tools/train"""
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -121,29 +122,58 @@ class NetworkFileTest(unittest.TestCase):
         self.assertEqual(nf.file_bytes(hidden), 24 + 2 * (768 + 1 + 2) + 4)
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+QUEEN_UP = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR %s KQkq - 0 1"
+TINY_RUN = ["--epochs", "3", "--batch-size", "256", "--lr", "0.01", "--hidden", "16", "--threads", "2",
+            "--holdout", "0.05"]
+
+
 class TrainerTest(unittest.TestCase):
-    def test_a_short_run_learns_that_a_queen_up_is_winning(self):
-        queen_up = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR %s KQkq - 0 1"
-        records = [pack(nf.START_FEN, 10, 1), pack(queen_up % "w", 900, 2), pack(queen_up % "b", 900, 2)]
-        trainer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "train_network.py")
-        with tempfile.TemporaryDirectory() as tmp:
-            data = write_file(records * 2000, tmp)
-            out = os.path.join(tmp, "net.nnue")
-            run = subprocess.run([sys.executable, trainer, "--out", out, "--epochs", "3", "--batch-size", "256",
-                                  "--lr", "0.01", "--hidden", "16", "--threads", "2", "--holdout", "0.05", data],
-                                 capture_output=True, text=True, check=True)
-            self.assertEqual(os.path.getsize(out), nf.file_bytes(16))
-            net = nf.read_network(out)
-        held_out = [float(line.split()[-1]) for line in run.stdout.splitlines() if "held-out loss" in line]
+    """Both trainers on a queen-up position and the start position, long
+    enough to learn the queen's worth."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        records = [pack(nf.START_FEN, 10, 1), pack(QUEEN_UP % "w", 900, 2), pack(QUEEN_UP % "b", 900, 2)]
+        self.data = write_file(records * 2000, self.tmp.name)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def train(self, command, name):
+        out = os.path.join(self.tmp.name, name)
+        run = subprocess.run(command + ["--out", out] + TINY_RUN + [self.data],
+                             capture_output=True, text=True, check=True)
+        self.assertEqual(os.path.getsize(out), nf.file_bytes(16))
+        with open(out, "rb") as f:
+            return run.stdout, nf.read_network(out), f.read()
+
+    def check_learnt(self, stdout, net):
+        held_out = [float(line.split()[-1]) for line in stdout.splitlines() if "held-out loss" in line]
         self.assertEqual(len(held_out), 4)
         self.assertLess(held_out[-1], held_out[0] / 2)
         self.assertLess(abs(nf.evaluate_fen(net, nf.START_FEN)), 60)
-        self.assertGreater(nf.evaluate_fen(net, queen_up % "w"), 200)
-        self.assertLess(nf.evaluate_fen(net, queen_up % "b"), -200)
+        self.assertGreater(nf.evaluate_fen(net, QUEEN_UP % "w"), 200)
+        self.assertLess(nf.evaluate_fen(net, QUEEN_UP % "b"), -200)
         # The trainer's own integer column is the module's evaluation.
-        printed = [line.split() for line in run.stdout.splitlines() if line.endswith(" 0 1")]
+        printed = [line.split() for line in stdout.splitlines() if line.endswith(" 0 1")]
+        self.assertEqual(len(printed), len(nf.REFERENCE_FENS))
         for words in printed:
             self.assertEqual(int(words[1]), nf.evaluate_fen(net, " ".join(words[2:])))
+
+    def test_torch_trainer_learns_and_repeats_itself(self):
+        command = [sys.executable, os.path.join(HERE, "train_network.py")]
+        stdout, net, first = self.train(command, "a.nnue")
+        self.check_learnt(stdout, net)
+        self.assertEqual(self.train(command, "b.nnue")[2], first)
+
+    @unittest.skipUnless(shutil.which("g++"), "no g++")
+    def test_fast_trainer_learns_and_repeats_itself(self):
+        binary = os.path.join(self.tmp.name, "fast_trainer")
+        subprocess.run(["g++", "-O2", "-fopenmp", "-o", binary, os.path.join(HERE, "fast_trainer.cpp")], check=True)
+        stdout, net, first = self.train([binary], "a.nnue")
+        self.check_learnt(stdout, net)
+        self.assertEqual(self.train([binary], "b.nnue")[2], first)
 
 
 if __name__ == "__main__":

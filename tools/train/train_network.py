@@ -15,6 +15,9 @@ After every epoch (or superbatch) the held-out loss is printed and the network
 written to --out, so a run cut short still leaves the last stage's network.
 The reference positions' float and integer scores are printed at the end: the
 integer ones are what the engine must give with the same file.
+
+fast_trainer.cpp trains the same network with the same options about nine
+times faster; this one is the reference, and the easier to change.
 """
 import argparse
 import math
