@@ -107,7 +107,7 @@ VELKOR_AVX2 int OutputAvx2(const Accumulator& accumulator, int sideToMove) {
       __m256i units = _mm256_load_si256(reinterpret_cast<const __m256i*>(views[half] + i));
       units = _mm256_min_epi16(_mm256_max_epi16(units, zero), clip);
       const __m256i w = _mm256_load_si256(reinterpret_cast<const __m256i*>(weights + i));
-      // Pairs of products, each pair at most 2 * 255 * 127, summed in int32.
+      // Pairs of products, each pair at most 2 * 255 * 507, summed in int32.
       sum = _mm256_add_epi32(sum, _mm256_madd_epi16(units, w));
     }
   }

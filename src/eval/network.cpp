@@ -37,7 +37,7 @@ std::uint32_t Word32(const std::uint8_t* p) {
 std::int16_t Word16(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
 
 bool HeaderFits(const std::uint8_t* bytes) {
-  return std::memcmp(bytes, "VELKORNN", 8) == 0 && Word32(bytes + 8) == 1 && Word32(bytes + 12) == NetworkInputs &&
+  return std::memcmp(bytes, "VELKORNN", 8) == 0 && Word32(bytes + 8) == NetworkFileVersion && Word32(bytes + 12) == NetworkInputs &&
          Word32(bytes + 16) == NetworkHidden && Word32(bytes + 20) == 0;
 }
 

@@ -8,9 +8,12 @@
 // so an accumulator is a bias and at most 64 weights: at most 65 * 497 =
 // 32305 in size, inside int16 (32767), however the sum is ordered. The output
 // adds 2 * NetworkHidden products of a clipped unit (0..255) and a weight
-// within NetworkOutputBound (127): at most 512 * 255 * 127 = 16,583,040, plus
-// a bias within NetworkOutputBiasBound, inside int32. A network file whose
-// weights break a bound is refused.
+// within NetworkOutputBound (507), two at a time (at most 258,570 a pair):
+// at most 512 * 255 * 507 = 66,193,920, plus a bias within
+// NetworkOutputBiasBound (67,108,864), inside int32. A network file whose
+// weights break a bound is refused. The output weights' fine scale (1/256)
+// keeps the rounding of some hundreds of them from moving a score by more
+// than a few centipawns.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +22,10 @@
 inline constexpr int NetworkInputs = 768;
 inline constexpr int NetworkHidden = 256;
 inline constexpr int NetworkClip = 255;               // the first layer's scale: 1.0 is 255
-inline constexpr int NetworkOutputScale = 64;         // the output weights' scale: 1.0 is 64
+inline constexpr int NetworkOutputScale = 256;        // the output weights' scale: 1.0 is 256
 inline constexpr int NetworkCentipawnScale = 400;     // the output's 1.0 in centipawns
 inline constexpr int NetworkFirstLayerBound = 497;    // 1.95 on the first layer's scale
-inline constexpr int NetworkOutputBound = 127;        // 1.98 on the output's scale
+inline constexpr int NetworkOutputBound = 507;        // 1.98 on the output's scale
 inline constexpr std::int32_t NetworkOutputBiasBound = 1 << 26;
 
 struct alignas(64) NetworkWeights {
@@ -33,11 +36,12 @@ struct alignas(64) NetworkWeights {
   std::int32_t outputBias;
 };
 
-// The file: the header (8 bytes "VELKORNN", then version 1, the inputs, the
+// The file: the header (8 bytes "VELKORNN", then version 2, the inputs, the
 // hidden units and 0 as little-endian uint32), the feature weights feature
 // by feature, the feature biases, the output weights (int16 each) and the
 // output bias (int32).
 inline constexpr int NetworkHeaderBytes = 24;
+inline constexpr int NetworkFileVersion = 2;
 inline constexpr std::size_t NetworkFileBytes =
     NetworkHeaderBytes + 2 * (std::size_t(NetworkInputs) * NetworkHidden + NetworkHidden + 2 * NetworkHidden) + 4;
 

@@ -99,7 +99,7 @@ std::vector<std::uint8_t> BuiltInFile() {
     for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   };
   for (char c : std::string("VELKORNN")) bytes.push_back(static_cast<std::uint8_t>(c));
-  put(1, 4), put(NetworkInputs, 4), put(NetworkHidden, 4), put(0, 4);
+  put(NetworkFileVersion, 4), put(NetworkInputs, 4), put(NetworkHidden, 4), put(0, 4);
   for (const auto& row : Network.features)
     for (std::int16_t w : row) put(static_cast<std::uint16_t>(w), 2);
   for (std::int16_t w : Network.featureBias) put(static_cast<std::uint16_t>(w), 2);

@@ -47,6 +47,10 @@ struct Options {
   long maxPositions = -1;
   unsigned seed = 1;
   double lr = 0.001, finalLrFactor = 0.01, wdl = 0.3, holdout = 0.01, seconds = 1e30;
+  // The network sees no castling rights, so a position and its mirror image
+  // (files a and h swapped) are worth the same: half the training positions,
+  // drawn afresh each time, are shown mirrored.
+  bool mirror = false;
   std::string out;
   std::vector<std::string> data;
 };
@@ -146,6 +150,21 @@ float Forward(const Net& n, const std::uint16_t* stm, const std::uint16_t* other
   return out;
 }
 
+// A feature's square is its low six bits, the file the lowest three.
+Position Mirrored(const Position& p) {
+  Position m = p;
+  for (int k = 0; k < p.count; ++k) m.white[k] = std::uint16_t(p.white[k] ^ 7);
+  return m;
+}
+
+// Whether the i-th position of batch step is shown mirrored: a hash of the
+// two, so that a run repeats itself whatever the threads.
+bool MirrorAt(long step, int i) {
+  std::uint64_t z = std::uint64_t(step) * 0x9E3779B97F4A7C15ULL + std::uint64_t(i) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 31)) * 0x94D049BB133111EBULL;
+  return (z >> 40) & 1;
+}
+
 void TrainPosition(const Net& n, const Position& p, float scale, Grad& g, float* work) {
   const int h = n.h;
   std::uint16_t black[MaxPieces];
@@ -234,7 +253,7 @@ Quantized Quantize(const Net& n) {
     for (size_t i = 0; i < v.size(); ++i) r[i] = std::int16_t(std::nearbyint(v[i] * scale));
     return r;
   };
-  return {q(n.ft, 255), q(n.ftBias, 255), q(n.out, 64), std::int32_t(std::nearbyint(n.outBias * 255 * 64))};
+  return {q(n.ft, 255), q(n.ftBias, 255), q(n.out, 256), std::int32_t(std::nearbyint(n.outBias * 255 * 256))};
 }
 
 // Through a temporary file and a rename, so a reader never sees half a network.
@@ -243,7 +262,7 @@ void Write(const Net& n, const std::string& path) {
   std::string temporary = path + ".tmp";
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) { std::perror(temporary.c_str()); std::exit(1); }
-  std::uint32_t header[4] = {1, Inputs, std::uint32_t(n.h), 0};
+  std::uint32_t header[4] = {2, Inputs, std::uint32_t(n.h), 0};
   std::fwrite("VELKORNN", 1, 8, f);
   std::fwrite(header, 4, 4, f);
   std::fwrite(q.ft.data(), 2, q.ft.size(), f);
@@ -268,7 +287,7 @@ int EvaluateQuantized(const Quantized& q, int h, const std::uint16_t* stm, const
       total += long(std::clamp(acc, 0, 255)) * q.out[side * h + i];
     }
   }
-  return int(total * 400 / (255 * 64));
+  return int(total * 400 / (255 * 256));
 }
 
 Position FromFen(const std::string& fen) {
@@ -345,6 +364,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--holdout") o.holdout = std::stod(next());
     else if (a == "--seconds") o.seconds = std::stod(next());
     else if (a == "--out") o.out = next();
+    else if (a == "--mirror") o.mirror = true;
     else if (a.rfind("--", 0) == 0) { std::fprintf(stderr, "unknown option %s\n", a.c_str()); std::exit(2); }
     else o.data.push_back(a);
   }
@@ -385,8 +405,9 @@ int main(int argc, char** argv) {
   const long stageBatches = bySuperbatch ? o.superbatchBatches : long(train.size() / o.batchSize);
   const char* stageName = bySuperbatch ? "superbatch" : "epoch";
   const double totalBatches = double(stages) * stageBatches;
-  std::printf("%zu training, %zu held out; %d x %s of %ld batches of %d; hidden %d, wdl %.2f, %d threads\n",
-              train.size(), held, stages, stageName, stageBatches, o.batchSize, o.hidden, o.wdl, o.threads);
+  std::printf("%zu training, %zu held out; %d x %s of %ld batches of %d; hidden %d, wdl %.2f, %d threads%s\n",
+              train.size(), held, stages, stageName, stageBatches, o.batchSize, o.hidden, o.wdl, o.threads,
+              o.mirror ? ", mirrored halves" : "");
 
   const int h = o.hidden;
   Net n{h, std::vector<float>(size_t(Inputs) * h), std::vector<float>(h, 0.25f), std::vector<float>(2 * h)};
@@ -425,7 +446,13 @@ int main(int argc, char** argv) {
         Grad& g = grads[omp_get_thread_num()];
         std::vector<float> work(4 * size_t(h));
 #pragma omp for schedule(static)
-        for (int i = 0; i < o.batchSize; ++i) TrainPosition(n, positions[batch[i]], scale, g, work.data());
+        for (int i = 0; i < o.batchSize; ++i) {
+          const Position& p = positions[batch[i]];
+          if (o.mirror && MirrorAt(step, i))
+            TrainPosition(n, Mirrored(p), scale, g, work.data());
+          else
+            TrainPosition(n, p, scale, g, work.data());
+        }
       }
       double loss = 0;
       for (auto& g : grads) { loss += g.loss; g.loss = 0; }

@@ -6,16 +6,16 @@ shared by both sides' perspectives, a clipped ReLU, and one output neuron that
 sees the side to move's accumulator first and the other side's second.
 
 File layout, little-endian:
-    8 bytes "VELKORNN", uint32 version 1, uint32 inputs 768, uint32 hidden H,
+    8 bytes "VELKORNN", uint32 version 2, uint32 inputs 768, uint32 hidden H,
     uint32 reserved 0                                        (24 bytes)
     int16 ft_weights[768][H]  feature-major, round(w * 255)
     int16 ft_bias[H]          round(b * 255)
-    int16 out_weights[2H]     side to move's half first, round(w * 64)
-    int32 out_bias            round(b * 255 * 64)
+    int16 out_weights[2H]     side to move's half first, round(w * 256)
+    int32 out_bias            round(b * 255 * 256)
 
 The engine's score in centipawns, from the side to move's view:
     (sum clamp(acc_stm, 0, 255) * w[:H] + sum clamp(acc_other, 0, 255) * w[H:]
-     + out_bias) * 400 / (255 * 64), dividing with truncation toward zero.
+     + out_bias) * 400 / (255 * 256), dividing with truncation toward zero.
 """
 import os
 import struct
@@ -23,11 +23,11 @@ import sys
 from array import array
 
 MAGIC = b"VELKORNN"
-VERSION = 1
+VERSION = 2
 INPUTS = 768
 HEADER_BYTES = 24
 FT_SCALE = 255        # a float accumulator of 1.0 is 255 in the engine
-OUT_SCALE = 64        # output weights' fixed point
+OUT_SCALE = 256       # output weights' fixed point
 EVAL_SCALE = 400      # centipawns of an output of 1.0
 # The trainer clips the float weights to these bounds after every step: with
 # them, a bias plus 32 pieces' weights stays within the engine's int16

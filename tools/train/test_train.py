@@ -93,12 +93,12 @@ class NetworkFileTest(unittest.TestCase):
     def test_integer_evaluation(self):
         net = tiny_network()
         # White to move with its queen: stm acc (255 clamped from 310, 0 from -5), other (10, 95).
-        # (255*64 - 0*32 + 10*0 - 95*48 - 1000) * 400 / 16320 = 263.7 -> 263
-        self.assertEqual(nf.evaluate_fen(net, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1"), 263)
-        # Black to move: stm (10, 95), other (255, 0): (640 - 3040 + 0 - 1000) * 400 / 16320 = -83.3 -> -83
-        self.assertEqual(nf.evaluate_fen(net, "4k3/8/8/8/8/8/8/3QK3 b - - 0 1"), -83)
-        # No queen: stm (10, 0), other (10, 0): (640 - 1000) * 400 / 16320 = -8.8, truncated to -8
-        self.assertEqual(nf.evaluate_fen(net, "4k3/8/8/8/8/8/8/4K3 w - - 0 1"), -8)
+        # (255*64 - 0*32 + 10*0 - 95*48 - 1000) * 400 / 65280 = 65.9 -> 65
+        self.assertEqual(nf.evaluate_fen(net, "4k3/8/8/8/8/8/8/3QK3 w - - 0 1"), 65)
+        # Black to move: stm (10, 95), other (255, 0): (640 - 3040 + 0 - 1000) * 400 / 65280 = -20.8 -> -20
+        self.assertEqual(nf.evaluate_fen(net, "4k3/8/8/8/8/8/8/3QK3 b - - 0 1"), -20)
+        # No queen: stm (10, 0), other (10, 0): (640 - 1000) * 400 / 65280 = -2.2, truncated to -2
+        self.assertEqual(nf.evaluate_fen(net, "4k3/8/8/8/8/8/8/4K3 w - - 0 1"), -2)
 
     def test_write_read_round_trip_and_size(self):
         net = tiny_network()
@@ -107,7 +107,7 @@ class NetworkFileTest(unittest.TestCase):
             nf.write_network(path, net)
             self.assertEqual(os.path.getsize(path), nf.file_bytes(2))
             with open(path, "rb") as f:
-                self.assertEqual(f.read(24), b"VELKORNN" + struct.pack("<IIII", 1, 768, 2, 0))
+                self.assertEqual(f.read(24), b"VELKORNN" + struct.pack("<IIII", 2, 768, 2, 0))
             back = nf.read_network(path)
         self.assertEqual((back.hidden, back.out_bias), (2, -1000))
         self.assertEqual(back.ft_weights, net.ft_weights)
@@ -117,8 +117,8 @@ class NetworkFileTest(unittest.TestCase):
         hidden = 1
         net = nf.quantize([0.5] + [0.0] * 767, [-1.0], [1.5, -0.25], 0.1)
         self.assertEqual((net.ft_weights[0], net.ft_bias[0]), (128, -255))
-        self.assertEqual(list(net.out_weights), [96, -16])
-        self.assertEqual(net.out_bias, 1632)
+        self.assertEqual(list(net.out_weights), [384, -64])
+        self.assertEqual(net.out_bias, 6528)
         self.assertEqual(nf.file_bytes(hidden), 24 + 2 * (768 + 1 + 2) + 4)
 
 
@@ -174,6 +174,12 @@ class TrainerTest(unittest.TestCase):
         stdout, net, first = self.train([binary], "a.nnue")
         self.check_learnt(stdout, net)
         self.assertEqual(self.train([binary], "b.nnue")[2], first)
+        # Mirrored halves: the same positions seen with files a and h swapped
+        # teach the same worth, and the run still repeats itself.
+        stdout, net, mirrored = self.train([binary, "--mirror"], "c.nnue")
+        self.check_learnt(stdout, net)
+        self.assertNotEqual(mirrored, first)
+        self.assertEqual(self.train([binary, "--mirror"], "d.nnue")[2], mirrored)
 
 
 if __name__ == "__main__":
