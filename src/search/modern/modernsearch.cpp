@@ -5,7 +5,6 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/accumulator.h"
-#include "eval/moderneval.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/draw.h"
@@ -16,7 +15,6 @@
 #include "search/scores.h"
 #include "search/search.h"
 #include "search/searchstop.h"
-#include "search/staticscore.h"
 #include "search/searchreport.h"
 
 namespace {
@@ -93,10 +91,11 @@ void StoreResult(Move move, int score, int depth, int bound, int ply) {
   StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
 }
 
-// The static score of the node at ply.
+// The evaluation network's score, held within the mate scores' floor as
+// every static score is.
 int ModernStaticScore(int ply) {
-  (void)ply;
-  return StaticScore(ModernAllButPawns());
+  const int score = EvaluateFromStack(NetworkStack, ply, SideToMove);
+  return std::clamp(score, -MateScoreFloor, MateScoreFloor);
 }
 
 // The child's accumulator notes what the move changes while the board still
@@ -268,7 +267,6 @@ bool GenerateMoves(PlyRecord* node, bool inCheck, int kind) {
 int ModernQuiesce(int ply, int alpha, int beta) {
   PlyRecord* node = CurrentPly;
   NoteDepth(ply);
-  PrefetchPawnEntry(PawnKey);
   if (ply >= LastPly) return ModernStaticScore(ply);
   FindCheckers(*node);
   const bool inCheck = node->Checkers != 0;
