@@ -7,8 +7,10 @@
 # "uci:COMMAND" for a UCI engine, which xboard runs through polyglot (toga2,
 # glaurung). TC is xboard's base time (minutes, or minutes:seconds), MPS the
 # moves per session. VELKOR_OPTIONS sets Velkor's options, comma-separated
-# without blanks (for example "Search=Modern"); VELKOR_CORES its threads (xboard's -smpCores, 1 unless
-# given). Every game should end on the board or by adjudication: the games
+# without blanks (for example "Search=Modern"); OPPONENT_OPTIONS the
+# opponent's, as xboard's -secondOptions takes them (for a UCI engine through
+# polyglot, "UCI_LimitStrength=true,UCI_Elo=2600"); VELKOR_CORES the threads
+# of both (xboard's -smpCores, 1 unless given). Every game should end on the board or by adjudication: the games
 # Velkor lost on time, by an illegal move or by a crash are counted and shown,
 # and apart from them those the opponent lost so.
 set -eu
@@ -38,7 +40,7 @@ esac
 # for 6 moves is adjudicated, as rating lists do.
 (cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
   -fcp "$velkor" -fd "$out/velkor" -firstInitString "$velkor_init" \
-  -scp "$opponent" -sd "$out/opponent" $second_protocol \
+  -scp "$opponent" -sd "$out/opponent" $second_protocol -secondOptions "${OPPONENT_OPTIONS:-}" \
   -mg "$games" -tc "$tc" -mps "$mps" -smpCores "${VELKOR_CORES:-1}" -defaultHashSize 64 -xponder \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 -adjudicateLossThreshold -1000 \
   -sgf "$pgn" -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false) \
