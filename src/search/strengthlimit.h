@@ -3,7 +3,7 @@
 #pragma once
 
 inline constexpr int LimitedEloLowest = 1400;
-inline constexpr int LimitedEloHighest = 2200;
+inline constexpr int LimitedEloHighest = 2300;
 inline constexpr int LimitedEloDefault = 1800;
 // From this rating up the limited engine plays its best line, only less deep.
 inline constexpr int NoiselessElo = 1800;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "harness/uci_session.h"
+#include "search/strengthlimit.h"
 
 namespace {
 
@@ -72,12 +73,14 @@ TEST_F(Strength, AWeakPlayerVariesItsMovesButTakesAFreeQueenOnOneAndTwoThreads) 
 // The options are offered; a rating out of range, no number or no check
 // value is refused in words and changes nothing.
 TEST_F(Strength, BadValuesAreRefusedAndChangeNothing) {
-  Open("Classic", "1", 2200);
+  Open("Classic", "1", LimitedEloHighest);
   EXPECT_NE(std::find(identity.begin(), identity.end(), "option name UCI_LimitStrength type check default false"),
             identity.end());
-  EXPECT_NE(std::find(identity.begin(), identity.end(), "option name UCI_Elo type spin default 1800 min 1400 max 2200"),
+  EXPECT_NE(std::find(identity.begin(), identity.end(), "option name UCI_Elo type spin default 1800 min 1400 max " +
+                                                            std::to_string(LimitedEloHighest)),
             identity.end());
-  const std::vector<std::string> bad = {"setoption name UCI_Elo value 1399", "setoption name UCI_Elo value 2201",
+  const std::vector<std::string> bad = {"setoption name UCI_Elo value 1399",
+                                        "setoption name UCI_Elo value " + std::to_string(LimitedEloHighest + 1),
                                         "setoption name UCI_Elo value strong", "setoption name UCI_Elo value",
                                         "setoption name UCI_LimitStrength value maybe"};
   for (const std::string& line : bad) {
@@ -87,7 +90,7 @@ TEST_F(Strength, BadValuesAreRefusedAndChangeNothing) {
     ASSERT_EQ(said.size(), 1u) << line;
     EXPECT_EQ(said[0].rfind("info string option UCI_", 0), 0u) << said[0];
   }
-  // Still at 2200: its budget reaches a depth the lowest rating's glance
+  // Still at the top: its budget reaches a depth the lowest rating's glance
   // never does.
   Send(engine, "position startpos");
   Send(engine, "go depth 5");
@@ -110,7 +113,8 @@ TEST(StrengthXboard, OptionsUnderPlainNames) {
   std::vector<std::string> features;
   ASSERT_TRUE(Handshake(engine, &features));
   EXPECT_NE(std::find(features.begin(), features.end(), "feature option=\"Limit strength -check 0\""), features.end());
-  EXPECT_NE(std::find(features.begin(), features.end(), "feature option=\"Strength in Elo -spin 1800 1400 2200\""),
+  EXPECT_NE(std::find(features.begin(), features.end(),
+                      "feature option=\"Strength in Elo -spin 1800 1400 " + std::to_string(LimitedEloHighest) + "\""),
             features.end());
   for (const char* bad : {"Strength in Elo=900", "Strength in Elo=x", "Limit strength=2"}) {
     Send(engine, std::string("option ") + bad);
