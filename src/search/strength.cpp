@@ -20,13 +20,13 @@ std::uint64_t Mix(std::uint64_t x) {
 }  // namespace
 
 // The budget is set by games against Stockfish limited to the same rating, at
-// 10 s + 0.1 s: 800 nodes at 1400 (a glance of two or three plies), 9,000 at
+// 10 s + 0.1 s: 400 nodes at 1400 (a glance of two or three plies), 9,000 at
 // 1800 and 1.6 million at 2300, growing geometrically in between. More than
 // one thread searches for a move of a fast game at 2300, so the top of the
 // range plays at full strength there, and the ratings still differ at slower
 // controls.
 std::uint64_t LimitedNodes(int elo) {
-  constexpr double lowest = 800, noiseless = 9000, highest = 1600000;
+  constexpr double lowest = 400, noiseless = 9000, highest = 1600000;
   const int rating = std::clamp(elo, LimitedEloLowest, LimitedEloHighest);
   const auto between = [rating](double from, double to, int fromElo, int toElo) {
     return static_cast<std::uint64_t>(from * std::pow(to / from, double(rating - fromElo) / (toElo - fromElo)));
