@@ -26,9 +26,12 @@ Move ThinkModern(int maxDepth) {
 // line holds its mate measured from itself, not from the root: a search that
 // meets it at another ply must read the true distance. The search stops once
 // the depth is twice the mate's length; the entry left at that position may
-// be a null window's lower bound, a mate through the entry's move that may be
-// a move longer than the shortest one there. A distance counted from the root
-// would be two plies longer still.
+// be an exact mate in 2, or a null window's lower bound: a mate through the
+// entry's move, never shorter than the shortest one there, and an odd number
+// of plies, as every mate the side to move gives. How much longer a bound's
+// mate may be depends on which windows the tree met; the true distance read
+// through the table at another ply is the whole-program test's
+// (MatesAreReportedAtTheirTrueDistanceThroughTheTable).
 TEST(Modern, TheTableKeepsMatesRelativeToTheNode) {
   SetUpPosition("1k6/8/3K4/8/8/8/8/7R w - -");
   EXPECT_EQ(MoveText(ThinkModern(20)), "d6c6");
@@ -49,7 +52,7 @@ TEST(Modern, TheTableKeepsMatesRelativeToTheNode) {
   ThinkModern(20);
   const int shortestThroughTableMove = 1 + (MateScore + RootMoves[0].score);
   EXPECT_GE(pliesToMate, shortestThroughTableMove) << MoveText(tableMove);
-  EXPECT_LE(pliesToMate, shortestThroughTableMove + 2) << MoveText(tableMove);
+  EXPECT_EQ(pliesToMate % 2, 1) << MoveText(tableMove);
 }
 
 }  // namespace
