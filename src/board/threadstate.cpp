@@ -29,6 +29,7 @@ thread_local ScoredMove* HistoryModeStart[SearchStackSize];
 thread_local ScoredMove* FoundAhead[SearchStackSize];
 
 thread_local std::atomic<std::uint64_t> NodeCount{0};
+thread_local std::atomic<std::uint64_t> TablebaseHits{0};
 thread_local int SelDepth;
 thread_local int CheckCount[2];
 thread_local int IterationDepth;

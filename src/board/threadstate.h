@@ -79,6 +79,8 @@ extern thread_local ScoredMove* FoundAhead[SearchStackSize];
 // while this one counts.
 
 extern thread_local std::atomic<std::uint64_t> NodeCount;
+// The endgame tablebase probes of the search, read like NodeCount.
+extern thread_local std::atomic<std::uint64_t> TablebaseHits;
 extern thread_local int SelDepth;  // the deepest ply any node reached
 extern thread_local int CheckCount[2];
 extern thread_local int IterationDepth;

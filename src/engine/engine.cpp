@@ -47,7 +47,8 @@ void DropEnPassantSquare() {
 void StartUpEngine(const EngineListener& listener) {
   SetSearchReporter(&listener.search);
   SetTableShortfallNotice(listener.tableShortfall);
-  SetNetworkNotice(listener.networkNotice);
+  SetNetworkNotice(listener.fileNotice);
+  SetTablebaseNotice(listener.fileNotice);
   RequestSearchStyle(SearchStyle::Classic);
   ActiveSearchStyle = SearchStyle::Classic;
   ResetResources();
@@ -66,6 +67,7 @@ void ShutDownEngine() {
   SetSearchReporter(nullptr);
   SetTableShortfallNotice(nullptr);
   SetNetworkNotice(nullptr);
+  SetTablebaseNotice(nullptr);
 }
 
 // The transposition table of a fresh process is zero already: clearing it

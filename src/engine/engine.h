@@ -37,9 +37,10 @@ struct EngineListener {
   // The system could not give the table the size asked for: sizes as a
   // person reads them ("576 MB", "288 MB").
   void (*tableShortfall)(const char* wanted, const char* got);
-  // What came of a new evaluation network: loaded, or refused and why
-  // (problem), in a sentence.
-  void (*networkNotice)(const char* text, bool problem);
+  // What came of a file the interface named, in a sentence: a new
+  // evaluation network loaded, or refused and why (problem); what the
+  // tablebase folders held, and what was missing or damaged (problem).
+  void (*fileNotice)(const char* text, bool problem);
 };
 
 // ---------------------------------------------------------------------------

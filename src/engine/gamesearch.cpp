@@ -14,6 +14,7 @@
 #include "search/searchcontrol.h"
 #include "search/searchstack.h"
 #include "search/searchthreads.h"
+#include "search/tablebases.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ StrengthLimit RequestedStrength;
 char PendingNetwork[1024] = "";
 bool NetworkPending = false;
 void (*NetworkNotice)(const char* text, bool problem) = nullptr;
+char PendingTablebasePath[4096] = "";
+bool TablebasePathPending = false;
+void (*TablebaseNotice)(const char* text, bool problem) = nullptr;
 
 // A limited strength plays the search its scale was measured on.
 SearchStyle StyleToPlay() { return RequestedStrength.on ? SearchStyle::Modern : RequestedStyle; }
@@ -51,6 +55,17 @@ void ApplyPendingNetwork() {
   // The table's scores came from the network before.
   if (loaded) ClearPending = true;
   if (NetworkNotice) NetworkNotice(message, !loaded);
+}
+
+// The tables change what the searches' results are worth: the table forgets
+// them.
+void ApplyPendingTablebases() {
+  if (!TablebasePathPending) return;
+  TablebasePathPending = false;
+  char message[1400];
+  const bool sound = LoadTablebases(PendingTablebasePath, message, sizeof message);
+  ClearPending = true;
+  if (TablebaseNotice) TablebaseNotice(message, !sound);
 }
 
 void ApplyPendingClear() {
@@ -91,6 +106,16 @@ void RequestNetworkFile(const char* fileName) {
 
 void SetNetworkNotice(void (*notice)(const char* text, bool problem)) { NetworkNotice = notice; }
 
+void RequestTablebasePath(const char* path) {
+  std::snprintf(PendingTablebasePath, sizeof PendingTablebasePath, "%s", path ? path : "");
+  TablebasePathPending = true;
+  if (SearchRunning()) return;
+  ApplyPendingTablebases();
+  ApplyPendingClear();
+}
+
+void SetTablebaseNotice(void (*notice)(const char* text, bool problem)) { TablebaseNotice = notice; }
+
 void ClearSearchResultsWhenIdle() {
   ClearPending = true;
   if (!SearchRunning()) ApplyPendingClear();
@@ -114,6 +139,7 @@ void StartSearch(const SearchLimits& limits) {
   SetSoftLimitMs(NoSoftLimit);
   ApplyRequestedStyle();
   ApplyPendingNetwork();
+  ApplyPendingTablebases();
   ApplyPendingClear();
   SearchLimits search = limits;
   search.pvLines = RequestedPvLines;

@@ -56,3 +56,8 @@ void ClearSearchResultsWhenIdle();
 // otherwise; what came of it goes to the notice.
 void RequestNetworkFile(const char* fileName);
 void SetNetworkNotice(void (*notice)(const char* text, bool problem));
+// The Syzygy tablebases of the folders of path (':' between folders; empty:
+// none), loaded at once while no search runs and before the next search
+// otherwise; what was found goes to the notice.
+void RequestTablebasePath(const char* path);
+void SetTablebaseNotice(void (*notice)(const char* text, bool problem));

@@ -10,6 +10,7 @@
 #include "eval/network.h"
 #include "search/searchthreads.h"
 #include "search/strength.h"
+#include "search/tablebases.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ void SetLimitStrength(const OptionValue& value) { RequestStrengthLimit(value.num
 void SetLimitedElo(const OptionValue& value) { RequestLimitedElo(static_cast<int>(value.number)); }
 void SetMoveOverhead(const OptionValue& value) { SetMoveOverheadMs(value.number); }
 void SetEvalFile(const OptionValue& value) { RequestNetworkFile(value.text); }
+void SetSyzygyPath(const OptionValue& value) { RequestTablebasePath(value.text); }
+void SetSyzygyProbeDepth(const OptionValue& value) { SetTablebaseProbeDepth(static_cast<int>(value.number)); }
+void SetSyzygyFiftyMoveRule(const OptionValue& value) { SetTablebaseFiftyMoveRule(value.number != 0); }
+void SetSyzygyProbeLimit(const OptionValue& value) { SetTablebaseProbeLimit(static_cast<int>(value.number)); }
 
 long long PresentTableMegabytes() { return TableMegabytes(); }
 
@@ -95,6 +100,11 @@ const EngineOption EngineOptions[] = {
     MoveOverheadOption(),
     // Modern's evaluation network: a file of another, or the program's own.
     Text("EvalFile", "EvalFile", BuiltInNetworkName, SetEvalFile),
+    // Endgame tablebases; xboard names their folders with "egtpath".
+    Text("SyzygyPath", nullptr, "", SetSyzygyPath),
+    Spin("SyzygyProbeDepth", "SyzygyProbeDepth", 1, 1, 100, SetSyzygyProbeDepth),
+    Check("Syzygy50MoveRule", "Syzygy50MoveRule", true, SetSyzygyFiftyMoveRule),
+    Spin("SyzygyProbeLimit", "SyzygyProbeLimit", 7, 0, 7, SetSyzygyProbeLimit),
 };
 
 const int EngineOptionCount = sizeof EngineOptions / sizeof EngineOptions[0];

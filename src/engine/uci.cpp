@@ -48,7 +48,9 @@ void PrintOption(const EngineOption& option) {
       PrintLine("option name %s type button\n", name);
       break;
     case OptionType::String:
-      PrintLine("option name %s type string default %s\n", name, option.text ? option.text : "");
+      // An empty default is written as interfaces expect it.
+      PrintLine("option name %s type string default %s\n", name,
+                option.text && *option.text ? option.text : "<empty>");
       break;
   }
 }
@@ -176,9 +178,9 @@ void TellTableShortfall(const char* wanted, const char* got) {
   PrintLine("info string no memory for a %s hash table: it has %s\n", wanted, got);
 }
 
-void TellNetwork(const char* text, bool) { PrintLine("info string %s\n", text); }
+void TellFileNotice(const char* text, bool) { PrintLine("info string %s\n", text); }
 
-const EngineListener UciListener{UciReporter, TellTableShortfall, TellNetwork};
+const EngineListener UciListener{UciReporter, TellTableShortfall, TellFileNotice};
 
 }  // namespace
 

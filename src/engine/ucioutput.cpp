@@ -44,7 +44,7 @@ void SearchFinished(int depth, int score, std::uint64_t nodes) {
   if (IterationPrinted) return;
   const char* pv = InterfacePv(depth);
   const int selDepth = SelDepth > depth ? SelDepth : depth;
-  PrintInfo(IterationReport{depth, selDepth, score, nodes, SearchElapsedMs(), -1, pv});
+  PrintInfo(IterationReport{depth, selDepth, score, nodes, SearchElapsedMs(), -1, pv, 0, 1, ReportedTablebaseHits()});
 }
 
 }  // namespace
@@ -60,9 +60,11 @@ int FormatUciInfo(char* buffer, std::size_t size, const IterationReport& report)
   if (report.bound) std::strncat(score, report.bound > 0 ? " lowerbound" : " upperbound", sizeof score - std::strlen(score) - 1);
   char hashFull[32] = "";
   if (report.hashFull >= 0) std::snprintf(hashFull, sizeof hashFull, " hashfull %d", report.hashFull);
+  char tablebaseHits[40] = "";
+  if (report.tablebaseHits >= 0) std::snprintf(tablebaseHits, sizeof tablebaseHits, " tbhits %lld", report.tablebaseHits);
   const unsigned long long nps =
       report.elapsedMs ? report.nodes * 1000ULL / report.elapsedMs : report.nodes * 1000ULL;
-  return std::snprintf(buffer, size, "info depth %d seldepth %d multipv %d score %s nodes %llu nps %llu%s time %u%s%s\n",
+  return std::snprintf(buffer, size, "info depth %d seldepth %d multipv %d score %s nodes %llu nps %llu%s%s time %u%s%s\n",
                        report.depth, report.selDepth, report.line, score, static_cast<unsigned long long>(report.nodes), nps,
-                       hashFull, report.elapsedMs, *report.pv ? " pv " : "", report.pv);
+                       hashFull, tablebaseHits, report.elapsedMs, *report.pv ? " pv " : "", report.pv);
 }

@@ -443,6 +443,23 @@ void CommandMemory() {
   if (ReadInteger(megabytes)) RequestMemoryMegabytes(megabytes);
 }
 
+// "egtpath syzygy PATH": the interface names the folders of the engine's
+// tablebases; it sends one line for each kind it has, and the engine reads
+// Syzygy's only.
+void CommandEgtpath() {
+  char line[4096];
+  ReadRestOfLine(line, sizeof line);
+  char* kind = Trimmed(line);
+  char* path = kind;
+  while (*path && *path != ' ' && *path != '\t') ++path;
+  if (*path) *path++ = '\0';
+  if (std::strcmp(kind, "syzygy") != 0) {
+    LogLine("-M: egtpath for tables of another kind ignored: %s", kind);
+    return;
+  }
+  RequestTablebasePath(Trimmed(path));
+}
+
 // The value as the option's type reads it under xboard (a check is 0 or 1);
 // false when it is not one.
 bool ReadOptionValue(const EngineOption& option, const char* text, OptionValue& value) {
@@ -568,6 +585,7 @@ const Command Commands[] = {
     {"cores", false, CommandCores, RunAtOnce},
     {"memory", false, CommandMemory, RunAtOnce},
     {"option", false, CommandOption, RunAtOnce},
+    {"egtpath", false, CommandEgtpath, RunAtOnce},
     {"pgn2game", false, CommandConversion, StopThinking},
     {"pgnlist2game", false, CommandConversion, StopThinking},
     {"game2pgn", false, CommandConversion, StopThinking},
@@ -672,11 +690,11 @@ void PrintOption(const EngineOption& option) {
 }
 
 // A refused network is worth a dialog; a loaded one a line in the status.
-void TellNetwork(const char* text, bool problem) {
+void TellFileNotice(const char* text, bool problem) {
   PrintLine("%s Velkor: %s\n", problem ? "tellusererror" : "telluser", text);
 }
 
-const EngineListener XboardListener{XboardReporter, TellTableShortfall, TellNetwork};
+const EngineListener XboardListener{XboardReporter, TellTableShortfall, TellFileNotice};
 
 // The first word named the protocol; it is not run as a command.
 void Handshake() {
@@ -694,6 +712,8 @@ void Handshake() {
   PrintLine("feature %s=%s\n", "memory", "1");
   // Moves can be left out of the analysis.
   PrintLine("feature %s=%s\n", "exclude", "1");
+  // Endgame tablebases: the interface names their folders with "egtpath".
+  PrintLine("feature egt=\"%s\"\n", "syzygy");
   for (int i = 0; i < EngineOptionCount; ++i)
     if (OptionName(EngineOptions[i], Protocol::Xboard)) PrintOption(EngineOptions[i]);
   // The interface waits for this line before anything else: the engine

@@ -20,6 +20,7 @@
 #include "search/searchstyles.h"
 #include "search/searchthreads.h"
 #include "search/strength.h"
+#include "search/tablebases.h"
 #include "search/timemanager.h"
 
 bool SearchDrawnRoots = false;
@@ -110,7 +111,10 @@ void SplitNodeBudget() {
 }  // namespace
 
 Move Think(const SearchLimits& limits) {
-  SetRunningSearchLimits(RunningLimitsFrom(limits));
+  SearchLimits running = RunningLimitsFrom(limits);
+  TablebaseHits = 0;
+  RankRootByTablebases(running);
+  SetRunningSearchLimits(running);
   const SearchAlgorithm& search = AlgorithmOf(ActiveSearchStyle);
   BeginSearchReport();
   ForgetPvLines();
@@ -172,6 +176,7 @@ Move Think(const SearchLimits& limits) {
   AdoptDeeperHelperResult(bestMove, bestScore, lastDepth);
   search.finished(bestMove, window, v);
   PlayLimitedChoice(bestMove, bestScore);
+  bestScore = ShownRootScore(bestScore);
   EndSearchReport(lastDepth, bestScore);
   RootMoves[0] = ScoredMove{static_cast<std::int16_t>(bestScore), bestMove};
   return bestMove;
@@ -184,6 +189,7 @@ void HelperThink() {
   SearchWindow window;
   Move bestMove = 0;
   int bestScore = 0;
+  TablebaseHits = 0;
   const int firstDepth = search.beginRoot(window, bestMove, bestScore);
   if (firstDepth == 0) return;
   const int depthLimit = DepthLimit();

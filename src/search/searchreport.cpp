@@ -8,6 +8,7 @@
 #include "search/search.h"
 #include "search/searchcontrol.h"
 #include "search/searchstop.h"
+#include "search/tablebases.h"
 #include "search/searchthreads.h"
 
 namespace {
@@ -69,8 +70,8 @@ bool ReporterInstalled() { return Reporter != nullptr; }
 bool ReporterHearsEveryIteration() { return Reporter && Reporter->everyIteration; }
 
 void ReportPvLine(int line, int v, const char* pv) {
-  Reporter->iteration(
-      IterationReport{IterationDepth, ReportedSelDepth(), v, TotalNodes(), SearchElapsedMs(), -1, pv, 0, line});
+  Reporter->iteration(IterationReport{IterationDepth, ReportedSelDepth(), ShownRootScore(v), TotalNodes(),
+                                      SearchElapsedMs(), -1, pv, 0, line, ReportedTablebaseHits()});
 }
 
 // A root without a legal move fails its windows too, but a bound says nothing
@@ -79,8 +80,8 @@ void ReportBound(int v, int bound) {
   if (!Reporter || !Reporter->everyIteration || HelperIndex >= 0 || StopRequested()) return;
   if (Progress.moveCount.load(std::memory_order_relaxed) == 0) return;
   BuildPv(IterationDepth);
-  Reporter->iteration(
-      IterationReport{IterationDepth, ReportedSelDepth(), v, TotalNodes(), SearchElapsedMs(), -1, PvMoves, bound});
+  Reporter->iteration(IterationReport{IterationDepth, ReportedSelDepth(), ShownRootScore(v), TotalNodes(),
+                                      SearchElapsedMs(), -1, PvMoves, bound, 1, ReportedTablebaseHits()});
 }
 
 void EndSearchReport(int depth, int score) {
@@ -115,6 +116,11 @@ void SetSearchReporter(const SearchReporter* reporter) { Reporter = reporter; }
 const char* InterfacePv(int depth) {
   BuildPv(depth);
   return PvMoves;
+}
+
+long long ReportedTablebaseHits() {
+  if (!TablebasesLoaded()) return -1;
+  return static_cast<long long>(TotalTablebaseHits() + RootTablebaseHits());
 }
 
 std::uint32_t SearchElapsedMs() { return ClockTicks() - ThinkStartMs; }

@@ -23,6 +23,8 @@ struct IterationReport {
   const char* pv;
   int bound = 0;  // 0: the score is exact; 1: a lower bound; -1: an upper bound
   int line = 1;   // among several best lines, this one's rank (from 1)
+  // Endgame tablebase probes of every thread; negative without tables.
+  long long tablebaseHits = -1;
 };
 
 struct SearchReporter {
@@ -52,6 +54,9 @@ void SetSearchReporter(const SearchReporter* reporter);
 // the calling thread's Position, in coordinate moves only; also written to
 // the log's text of the line. Valid until the next call.
 const char* InterfacePv(int depth);
+// The tablebase probes of the search so far, for a report: negative while no
+// tables are loaded, so that nothing is said of them.
+long long ReportedTablebaseHits();
 // Milliseconds since the last search of the game began.
 std::uint32_t SearchElapsedMs();
 

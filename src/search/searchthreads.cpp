@@ -31,6 +31,7 @@ int Running = 0;       // helpers still searching the current root
 // Written by each helper; read by the main search while the helpers search
 // (the counters) or once they are idle (the results).
 std::atomic<std::uint64_t>* HelperNodes[MaxHelpers];
+std::atomic<std::uint64_t>* HelperTablebaseHits[MaxHelpers];
 HelperResult HelperResults[MaxHelpers];
 
 
@@ -40,6 +41,7 @@ void HelperMain(int helper) {
   InitSearchThread();
   std::unique_lock<std::mutex> hold(PoolLock);
   HelperNodes[helper] = &NodeCount;
+  HelperTablebaseHits[helper] = &TablebaseHits;
   ++Registered;
   HelpersChanged.notify_all();
   unsigned seen = StartCount;
@@ -55,6 +57,7 @@ void HelperMain(int helper) {
     if (--Running == 0) HelpersChanged.notify_all();
   }
   HelperNodes[helper] = nullptr;
+  HelperTablebaseHits[helper] = nullptr;
   --Registered;
 }
 
@@ -106,6 +109,9 @@ void StopHelpers() {
   std::uint64_t nodes = NodeCount.load(std::memory_order_relaxed);
   for (int helper = 0; helper < HelperCount; ++helper) nodes += HelperNodes[helper]->exchange(0);
   NodeCount = nodes;
+  std::uint64_t hits = TablebaseHits.load(std::memory_order_relaxed);
+  for (int helper = 0; helper < HelperCount; ++helper) hits += HelperTablebaseHits[helper]->exchange(0);
+  TablebaseHits = hits;
 }
 
 HelperResult DeepestHelperResult() {
@@ -135,4 +141,11 @@ std::uint64_t TotalNodes() {
   std::uint64_t nodes = NodeCount.load(std::memory_order_relaxed);
   for (int helper = 0; helper < HelperCount; ++helper) nodes += HelperNodes[helper]->load(std::memory_order_relaxed);
   return nodes;
+}
+
+std::uint64_t TotalTablebaseHits() {
+  std::uint64_t hits = TablebaseHits.load(std::memory_order_relaxed);
+  for (int helper = 0; helper < HelperCount; ++helper)
+    hits += HelperTablebaseHits[helper]->load(std::memory_order_relaxed);
+  return hits;
 }

@@ -43,3 +43,5 @@ int NextHelperDepth(int depth, int limit);
 
 // The nodes of the current search on every thread, the caller's own included.
 std::uint64_t TotalNodes();
+// The tablebase probes of the current search on every thread, alike.
+std::uint64_t TotalTablebaseHits();

@@ -16,6 +16,7 @@
 #include "search/search.h"
 #include "search/searchstop.h"
 #include "search/searchreport.h"
+#include "search/tablebases.h"
 
 namespace {
 
@@ -45,18 +46,18 @@ const ReductionTable Reductions;
 
 int Reduction(int depth, int moveNumber) { return Reductions.plies[std::min(depth, 63)][std::min(moveNumber, 63)]; }
 
-// Mate scores are stored relative to the node: the distance from the node to
-// the mate, not from the root, so that a transposition reached at another ply
-// reports the mate at its true distance.
+// Mate and tablebase scores are stored relative to the node: the distance
+// from the node to the mate or the won ending, not from the root, so that a
+// transposition reached at another ply reports it at its true distance.
 int ScoreToTable(int score, int ply) {
-  if (score > MateScoreFloor) return score + ply;
-  if (score < -MateScoreFloor) return score - ply;
+  if (score >= TablebaseWinFloor) return score + ply;
+  if (score <= -TablebaseWinFloor) return score - ply;
   return score;
 }
 
 int ScoreFromTable(int score, int ply) {
-  if (score > MateScoreFloor) return score - ply;
-  if (score < -MateScoreFloor) return score + ply;
+  if (score >= TablebaseWinFloor) return score - ply;
+  if (score <= -TablebaseWinFloor) return score + ply;
   return score;
 }
 
@@ -91,11 +92,10 @@ void StoreResult(Move move, int score, int depth, int bound, int ply) {
   StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
 }
 
-// The evaluation network's score, held within the mate scores' floor as
-// every static score is.
+// The evaluation network's score, held below the tablebase wins and mates.
 int ModernStaticScore(int ply) {
   const int score = EvaluateFromStack(NetworkStack, ply, SideToMove);
-  return std::clamp(score, -MateScoreFloor, MateScoreFloor);
+  return std::clamp(score, 1 - TablebaseWinFloor, TablebaseWinFloor - 1);
 }
 
 // The child's accumulator notes what the move changes while the board still
@@ -217,10 +217,36 @@ void RewardQuietCutoff(PlyRecord* node, Move move, int depth, int ply, const Mov
 int ModernQuiesce(int ply, int alpha, int beta);
 int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode);
 
+// What the endgame tablebases say of a node: its score and on which side it
+// bounds the node (a win is at least that good, a loss at most), or nothing.
+struct TablebaseResult {
+  bool known = false;
+  int score = 0;
+  int bound = BoundExact;
+};
+
+TablebaseResult ProbeTablebases(int depth, int ply) {
+  TablebaseResult result;
+  if (!SearchMayProbe(depth)) return result;
+  const int wdl = ProbeWdl();
+  if (wdl == TablebaseUnknown) return result;
+  TablebaseHits.store(TablebaseHits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  result.known = true;
+  result.score = TablebaseSearchScore(wdl, ply);
+  result.bound = result.score >= TablebaseWinFloor ? BoundLower : result.score <= -TablebaseWinFloor ? BoundUpper
+                                                                                                    : BoundExact;
+  return result;
+}
+
+bool TablebaseCutoff(const TablebaseResult& result, int alpha, int beta) {
+  if (result.bound == BoundExact) return true;
+  return result.bound == BoundLower ? result.score >= beta : result.score <= alpha;
+}
+
 // A table result that bounds the position on the side the static evaluation
 // errs is the better guess of the two for the pruning decisions.
 int RefinedEval(const TableHit& hit, int staticEval) {
-  if (hit.depth < 0 || std::abs(hit.score) >= MateScoreFloor) return staticEval;
+  if (hit.depth < 0 || IsProvenScore(hit.score)) return staticEval;
   if (hit.bound == BoundExact) return hit.score;
   if (hit.bound == BoundLower) return std::max(hit.score, staticEval);
   return std::min(hit.score, staticEval);
@@ -329,7 +355,7 @@ int MadeQuietHistory(int ply, Move move) { return HistoryAt(ply, SideToMove ^ 1)
 // other move falls clearly short of its score, it is searched a ply deeper.
 bool SingularCandidate(const TableHit& hit, int depth, int ply, Move excluded) {
   return depth >= 8 && ply > 0 && !excluded && hit.move && hit.depth >= depth - 3 && hit.bound != BoundUpper &&
-         std::abs(hit.score) < MateScoreFloor;
+         !IsProvenScore(hit.score);
 }
 
 int SingularBeta(const TableHit& hit, int depth) { return hit.score - 2 * depth; }
@@ -389,6 +415,26 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
   if (!pvNode && TableCutoff(hit, depth, alpha, beta) && RepetitionRisk(hit.move) == 0) return hit.score;
   if (hit.move) PrefetchBucket(ExpectedKey(hit.move), SideToMove ^ 1);
 
+  // The tables know the node's result: a cutoff, or in a principal
+  // variation a bound the search keeps to.
+  int tablebaseFloor = -ScoreInfinite;
+  int tablebaseCeiling = ScoreInfinite;
+  if (!excluded) {
+    const TablebaseResult tables = ProbeTablebases(depth, ply);
+    if (tables.known && TablebaseCutoff(tables, alpha, beta)) {
+      StoreResult(0, tables.score, std::min(depth + 6, 100), tables.bound, ply);
+      return tables.score;
+    }
+    if (tables.known && pvNode) {
+      if (tables.bound == BoundLower) {
+        tablebaseFloor = tables.score;
+        alpha = std::max(alpha, tables.score);
+      } else {
+        tablebaseCeiling = tables.score;
+      }
+    }
+  }
+
   FindCheckers(*node);
   const bool inCheck = node->Checkers != 0;
   const int staticEval = inCheck ? -ScoreInfinite : ModernStaticScore(ply);
@@ -407,7 +453,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
     if (depth >= 3 && eval >= beta && ModernStack[ply - 1].move != MoveNull && NullMoveAllowed()) {
       const int v = TryNullMove(node, depth, ply, beta, eval);
       if (StopRequested()) return 0;
-      if (v >= beta) return v > MateScoreFloor ? beta : v;
+      if (v >= beta) return IsProvenScore(v) ? beta : v;
     }
   }
   // A node the table knows nothing of is searched a ply shallower: its move
@@ -430,6 +476,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
   KeyMoves(node, start, hit.move, CounterMoveOf(ply), ply);
   const Bitboard exposing = ExposingSquares(*node);
   MoveLoopState state;
+  state.best = tablebaseFloor;
   for (node->nextMove = start; node->nextMove < node->listEnd; ++node->nextMove) {
     SelectBest(node->nextMove, node->listEnd);
     const Move move = node->nextMove->move;
@@ -502,6 +549,7 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
     if (excluded) return alpha;
     return inCheck ? ply - MateScore : 0;
   }
+  state.best = std::min(state.best, tablebaseCeiling);
   if (!excluded) StoreResult(state.bestMove, state.best, depth, state.bound, ply);
   return state.best;
 }
