@@ -220,20 +220,28 @@ TEST_F(Tablebases, TheSearchProbesAfterACapture) {
   SetTablebaseProbeLimit(7);
 }
 
-// The library maps its files on first use; threads that probe at once must
-// each get the table's true answer.
+// The library maps its files on first use; threads that probe at once, each
+// on its own board as the search's threads do, must each get the table's
+// true answer, the first probes of a fresh load included.
 TEST_F(Tablebases, TwoThreadsProbeAtOnce) {
-  const char* const fens[2] = {"8/5r2/8/7k/K7/8/2Q5/8 w - -", "8/8/3k4/8/8/8/3P4/3K4 w - -"};
-  const int expected[2] = {2, 0};
-  int wrong[2] = {0, 0};
-  std::thread probers[2];
-  for (int t = 0; t < 2; ++t)
-    probers[t] = std::thread([&, t] {
-      SetPosition(fens[t], false);
-      for (int i = 0; i < 2000; ++i) wrong[t] += ProbeWdl() != expected[t];
-    });
-  for (std::thread& prober : probers) prober.join();
-  EXPECT_EQ(wrong[0] + wrong[1], 0);
+  const struct {
+    const char* fen;
+    int wdl;
+  } cases[] = {{"8/5r2/8/7k/K7/8/2Q5/8 w - -", 2}, {"8/8/3k4/8/8/8/3P4/3K4 w - -", 0}};
+  for (const auto& c : cases) {
+    Load(Tables);
+    SetUpPosition(c.fen);
+    SaveSearchRoot();
+    int wrong[2] = {0, 0};
+    std::thread probers[2];
+    for (int t = 0; t < 2; ++t)
+      probers[t] = std::thread([&wrong, &c, t] {
+        LoadSearchRoot();
+        for (int i = 0; i < 2000; ++i) wrong[t] += ProbeWdl() != c.wdl;
+      });
+    for (std::thread& prober : probers) prober.join();
+    EXPECT_EQ(wrong[0] + wrong[1], 0) << c.fen;
+  }
   // A search on two threads probes from both.
   SetSearchThreads(2);
   SetUpPosition("8/8/4k3/8/2n5/8/3PK3/2R5 w - -");
