@@ -483,7 +483,9 @@ int ModernSearch(int depth, int ply, int alpha, int beta, bool cutNode) {
     if (move == excluded) continue;
     const bool quiet = IsQuietMove(move);
     const bool lateQuiet = quiet && move != node->killer1 && move != node->killer2;
-    const bool mayPrune = !pvNode && !inCheck && state.legalMoves > 0 && state.best > -MateScoreFloor;
+    // Once every move so far loses by force (a mate, or the tables' loss),
+    // nothing is pruned: the only defence may be among the rest.
+    const bool mayPrune = !pvNode && !inCheck && state.legalMoves > 0 && state.best > -TablebaseWinFloor;
     // Late-move pruning: after enough quiet moves the rest of them are skipped.
     if (mayPrune && lateQuiet && depth <= 6 && state.quietsTried >= (3 + depth * depth) / (2 - improving))
       continue;
