@@ -107,7 +107,7 @@ TEST(TablebaseFolders, AMissingEmptyOrDamagedFolderIsReportedAndPlayGoesOn) {
       {Tables, true, 4, "found 35 WDL and 35 DTZ tables, up to 4 pieces"},
       {dir + "/nowhere", false, 0, "1 folder(s) not found (" + dir + "/nowhere)"},
       {empty, false, 0, "found 0 WDL and 0 DTZ tables, up to 0 pieces; playing without tables"},
-      {damaged, false, 0, "3 damaged file(s) left out"},
+      {damaged, false, 0, "found 0 WDL and 0 DTZ tables, up to 0 pieces; 3 damaged file(s) left out"},
       {Tables + ":" + dir + "/nowhere", false, 4, "found 35 WDL and 35 DTZ tables, up to 4 pieces; 1 folder(s) not found"},
   };
   for (const auto& c : cases) {
@@ -118,6 +118,9 @@ TEST(TablebaseFolders, AMissingEmptyOrDamagedFolderIsReportedAndPlayGoesOn) {
     EXPECT_EQ(TablebasePieces(), c.pieces) << message;
     // Whatever was found, the engine plays on.
     SetUpPosition("8/8/8/4k3/8/8/8/R3K3 w - -");
+    if (c.pieces == 0) {
+      EXPECT_EQ(ProbeWdl(), TablebaseUnknown);
+    }
     const Move move = ThinkWith(SearchStyle::Modern, 6);
     EXPECT_TRUE(IsLegalHere(move)) << c.path;
   }
