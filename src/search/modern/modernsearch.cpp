@@ -5,6 +5,7 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/accumulator.h"
+#include "eval/matingendings.h"
 #include "movegen/attacks.h"
 #include "movegen/generators.h"
 #include "search/draw.h"
@@ -92,9 +93,12 @@ void StoreResult(Move move, int score, int depth, int bound, int ply) {
   StoreHash(move, ScoreToTable(score, ply), std::max(depth, 0), bound);
 }
 
-// The evaluation network's score, held below the tablebase wins and mates.
+// The evaluation network's score, held below the tablebase wins and mates;
+// a bare king against mating material is scored by the knowledge of how
+// such mates are forced instead.
 int ModernStaticScore(int ply) {
-  const int score = EvaluateFromStack(NetworkStack, ply, SideToMove);
+  int score;
+  if (!MatingEndingScore(score)) score = EvaluateFromStack(NetworkStack, ply, SideToMove);
   return std::clamp(score, 1 - TablebaseWinFloor, TablebaseWinFloor - 1);
 }
 
