@@ -47,8 +47,7 @@ void DropEnPassantSquare() {
 void StartUpEngine(const EngineListener& listener) {
   SetSearchReporter(&listener.search);
   SetTableShortfallNotice(listener.tableShortfall);
-  SetNetworkNotice(listener.fileNotice);
-  SetTablebaseNotice(listener.fileNotice);
+  SetFileNotice(listener.fileNotice);
   RequestSearchStyle(SearchStyle::Classic);
   ActiveSearchStyle = SearchStyle::Classic;
   ResetResources();
@@ -66,8 +65,7 @@ void ShutDownEngine() {
   SetSearchThreads(1);
   SetSearchReporter(nullptr);
   SetTableShortfallNotice(nullptr);
-  SetNetworkNotice(nullptr);
-  SetTablebaseNotice(nullptr);
+  SetFileNotice(nullptr);
 }
 
 // The transposition table of a fresh process is zero already: clearing it

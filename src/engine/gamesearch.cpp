@@ -23,13 +23,24 @@ bool BookMovePlayed = false;  // the engine's last move came from the book
 SearchStyle RequestedStyle = SearchStyle::Classic;
 int RequestedPvLines = 1;
 StrengthLimit RequestedStrength;
-// The network file asked for and not yet loaded; empty for none.
-char PendingNetwork[1024] = "";
-bool NetworkPending = false;
-void (*NetworkNotice)(const char* text, bool problem) = nullptr;
-char PendingTablebasePath[4096] = "";
-bool TablebasePathPending = false;
-void (*TablebaseNotice)(const char* text, bool problem) = nullptr;
+// A file the interface named and the engine has not loaded yet: the network
+// file, the tablebase folders.
+struct FileRequest {
+  char text[4096] = "";
+  bool pending = false;
+  void Note(const char* name) {
+    std::snprintf(text, sizeof text, "%s", name ? name : "");
+    pending = true;
+  }
+  bool Take() {
+    const bool was = pending;
+    pending = false;
+    return was;
+  }
+};
+FileRequest NetworkRequest;
+FileRequest TablebaseRequest;
+void (*FileNotice)(const char* text, bool problem) = nullptr;
 
 // A limited strength plays the search its scale was measured on.
 SearchStyle StyleToPlay() { return RequestedStrength.on ? SearchStyle::Modern : RequestedStyle; }
@@ -41,31 +52,30 @@ void ApplyRequestedStyle() {
 }
 
 void ApplyPendingNetwork() {
-  if (!NetworkPending) return;
-  NetworkPending = false;
+  if (!NetworkRequest.Take()) return;
+  const char* fileName = NetworkRequest.text;
   char message[1400];
   bool loaded = true;
-  if (PendingNetwork[0] == '\0' || std::strcmp(PendingNetwork, BuiltInNetworkName) == 0) {
+  if (fileName[0] == '\0' || std::strcmp(fileName, BuiltInNetworkName) == 0) {
     const char* problem = UseBuiltInNetwork();
     loaded = problem == nullptr;
     std::snprintf(message, sizeof message, "the built-in network is in use");
   } else {
-    loaded = LoadNetworkFile(PendingNetwork, message, sizeof message);
+    loaded = LoadNetworkFile(fileName, message, sizeof message);
   }
   // The table's scores came from the network before.
   if (loaded) ClearPending = true;
-  if (NetworkNotice) NetworkNotice(message, !loaded);
+  if (FileNotice) FileNotice(message, !loaded);
 }
 
 // The tables change what the searches' results are worth: the table forgets
 // them.
 void ApplyPendingTablebases() {
-  if (!TablebasePathPending) return;
-  TablebasePathPending = false;
+  if (!TablebaseRequest.Take()) return;
   char message[1400];
-  const bool sound = LoadTablebases(PendingTablebasePath, message, sizeof message);
+  const bool sound = LoadTablebases(TablebaseRequest.text, message, sizeof message);
   ClearPending = true;
-  if (TablebaseNotice) TablebaseNotice(message, !sound);
+  if (FileNotice) FileNotice(message, !sound);
 }
 
 void ApplyPendingClear() {
@@ -74,47 +84,41 @@ void ApplyPendingClear() {
   ClearSearchResults();
 }
 
+// While idle a change is made at once, so that the table is cleared now and
+// not on the clock of the next move; otherwise before the next search.
+void ApplyWhenIdle(void (*apply)()) {
+  if (SearchRunning()) return;
+  apply();
+  ApplyPendingClear();
+}
+
 }  // namespace
 
-// While idle the change is made at once, so that the table is cleared now
-// and not on the clock of the next move.
 void RequestSearchStyle(SearchStyle style) {
   RequestedStyle = style;
-  if (SearchRunning()) return;
-  ApplyRequestedStyle();
-  ApplyPendingClear();
+  ApplyWhenIdle(ApplyRequestedStyle);
 }
 
 void RequestPvLines(int lines) { RequestedPvLines = std::clamp(lines, 1, MaxPvLines); }
 
 void RequestStrengthLimit(bool on) {
   RequestedStrength.on = on;
-  if (SearchRunning()) return;
-  ApplyRequestedStyle();
-  ApplyPendingClear();
+  ApplyWhenIdle(ApplyRequestedStyle);
 }
 
 void RequestLimitedElo(int elo) { RequestedStrength.elo = std::clamp(elo, LimitedEloLowest, LimitedEloHighest); }
 
 void RequestNetworkFile(const char* fileName) {
-  std::snprintf(PendingNetwork, sizeof PendingNetwork, "%s", fileName ? fileName : "");
-  NetworkPending = true;
-  if (SearchRunning()) return;
-  ApplyPendingNetwork();
-  ApplyPendingClear();
+  NetworkRequest.Note(fileName);
+  ApplyWhenIdle(ApplyPendingNetwork);
 }
-
-void SetNetworkNotice(void (*notice)(const char* text, bool problem)) { NetworkNotice = notice; }
 
 void RequestTablebasePath(const char* path) {
-  std::snprintf(PendingTablebasePath, sizeof PendingTablebasePath, "%s", path ? path : "");
-  TablebasePathPending = true;
-  if (SearchRunning()) return;
-  ApplyPendingTablebases();
-  ApplyPendingClear();
+  TablebaseRequest.Note(path);
+  ApplyWhenIdle(ApplyPendingTablebases);
 }
 
-void SetTablebaseNotice(void (*notice)(const char* text, bool problem)) { TablebaseNotice = notice; }
+void SetFileNotice(void (*notice)(const char* text, bool problem)) { FileNotice = notice; }
 
 void ClearSearchResultsWhenIdle() {
   ClearPending = true;

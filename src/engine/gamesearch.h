@@ -53,11 +53,11 @@ void RequestLimitedElo(int elo);
 void ClearSearchResultsWhenIdle();
 // The evaluation network of a file ("built-in" or nothing: the program's
 // own), loaded at once while no search runs and before the next search
-// otherwise; what came of it goes to the notice.
+// otherwise; what came of it goes to the file notice.
 void RequestNetworkFile(const char* fileName);
-void SetNetworkNotice(void (*notice)(const char* text, bool problem));
 // The Syzygy tablebases of the folders of path (':' between folders; empty:
-// none), loaded at once while no search runs and before the next search
-// otherwise; what was found goes to the notice.
+// none), loaded alike; what was found goes to the file notice.
 void RequestTablebasePath(const char* path);
-void SetTablebaseNotice(void (*notice)(const char* text, bool problem));
+// Hears what came of each file the interface named, in a sentence, and
+// whether it was a problem.
+void SetFileNotice(void (*notice)(const char* text, bool problem));

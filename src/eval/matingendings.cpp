@@ -62,8 +62,6 @@ int KingNearness(int a, int b) {
   return 7 - std::max(files, ranks);
 }
 
-Bitboard Bit(int sq) { return Bitboard{1} << (63 - sq); }
-
 // Everything the strong side attacks, its own men included (a man defended
 // cannot be taken). A slider's line stops at the defending king, so the
 // square behind a king in check passes for free: no matter, as a king in
@@ -123,7 +121,7 @@ int DriveScore(Mate mate, const Force& force, int strongKing, int weakKing) {
 bool Stalemated(int strong, int weakKing) {
   if (SideToMove == strong) return false;
   const Bitboard attacked = StrongAttacks(strong);
-  return (KingAttacks[weakKing] & ~attacked) == 0 && (attacked & Bit(weakKing)) == 0;
+  return (KingAttacks[weakKing] & ~attacked) == 0 && (attacked & SquareBit[weakKing]) == 0;
 }
 
 }  // namespace

@@ -8,11 +8,7 @@
 #include "movegen/generators.h"
 #include "search/search.h"
 
-bool InRootMoveFilter(Move move) {
-  const SearchLimits& limits = RunningSearchLimits();
-  const Move* end = limits.searchMoves + limits.searchMoveCount;
-  return limits.searchMoveCount == 0 || std::find(limits.searchMoves, end, move) != end;
-}
+bool InRootMoveFilter(Move move) { return LimitsAllowRootMove(RunningSearchLimits(), move); }
 
 bool RootSearchesMove(Move move) {
   return InRootMoveFilter(move) &&

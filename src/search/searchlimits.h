@@ -38,6 +38,10 @@ struct SearchLimits {
   StrengthLimit strength;
 };
 
+// Whether the limits let the root search the move: one of the moves they
+// give it, or any when they give none.
+bool LimitsAllowRootMove(const SearchLimits& limits, Move move);
+
 // The limits of the running search, as its deepening has worked them out from
 // the record it was given (the strength limit's budget and lines taken in,
 // the depth that always runs): set as a search begins, before its helper

@@ -34,6 +34,21 @@ std::atomic<std::uint64_t>* HelperNodes[MaxHelpers];
 std::atomic<std::uint64_t>* HelperTablebaseHits[MaxHelpers];
 HelperResult HelperResults[MaxHelpers];
 
+// A counter of the calling thread's together with the helpers' of its kind.
+std::uint64_t WithHelpers(const std::atomic<std::uint64_t>& own, std::atomic<std::uint64_t>* const* helpers) {
+  std::uint64_t sum = own.load(std::memory_order_relaxed);
+  for (int helper = 0; helper < HelperCount; ++helper) sum += helpers[helper]->load(std::memory_order_relaxed);
+  return sum;
+}
+
+// The same, with the helpers' counters taken in: they start the next search
+// at zero.
+void TakeInHelpers(std::atomic<std::uint64_t>& own, std::atomic<std::uint64_t>* const* helpers) {
+  std::uint64_t sum = own.load(std::memory_order_relaxed);
+  for (int helper = 0; helper < HelperCount; ++helper) sum += helpers[helper]->exchange(0);
+  own = sum;
+}
+
 
 
 void HelperMain(int helper) {
@@ -105,13 +120,9 @@ void StopHelpers() {
        ++seconds)
     LogLine("-H: %d helper(s) still searching %d s after the stop", Running, seconds);
   HelpersStop = 0;
-  // The main search's count takes over the helpers' nodes.
-  std::uint64_t nodes = NodeCount.load(std::memory_order_relaxed);
-  for (int helper = 0; helper < HelperCount; ++helper) nodes += HelperNodes[helper]->exchange(0);
-  NodeCount = nodes;
-  std::uint64_t hits = TablebaseHits.load(std::memory_order_relaxed);
-  for (int helper = 0; helper < HelperCount; ++helper) hits += HelperTablebaseHits[helper]->exchange(0);
-  TablebaseHits = hits;
+  // The main search's counts take over the helpers' nodes and probes.
+  TakeInHelpers(NodeCount, HelperNodes);
+  TakeInHelpers(TablebaseHits, HelperTablebaseHits);
 }
 
 HelperResult DeepestHelperResult() {
@@ -137,15 +148,6 @@ void RecordHelperIteration(int depth, Move move, int score) {
   HelperResults[HelperIndex] = HelperResult{depth, move, score};
 }
 
-std::uint64_t TotalNodes() {
-  std::uint64_t nodes = NodeCount.load(std::memory_order_relaxed);
-  for (int helper = 0; helper < HelperCount; ++helper) nodes += HelperNodes[helper]->load(std::memory_order_relaxed);
-  return nodes;
-}
+std::uint64_t TotalNodes() { return WithHelpers(NodeCount, HelperNodes); }
 
-std::uint64_t TotalTablebaseHits() {
-  std::uint64_t hits = TablebaseHits.load(std::memory_order_relaxed);
-  for (int helper = 0; helper < HelperCount; ++helper)
-    hits += HelperTablebaseHits[helper]->load(std::memory_order_relaxed);
-  return hits;
-}
+std::uint64_t TotalTablebaseHits() { return WithHelpers(TablebaseHits, HelperTablebaseHits); }

@@ -15,11 +15,23 @@
 #include <string>
 
 #include "board/position.h"
+#include "board/tables.h"
 #include "board/threadstate.h"
 #include "search/rootmoves.h"
 #include "search/scores.h"
 
 namespace {
+
+// What a load of the tables found, for the interface's message.
+struct TablebaseFolderScan {
+  int wdlTables = 0;       // distinct tables of each kind that look sound
+  int dtzTables = 0;
+  int largestPieces = 0;   // the most pieces of any sound table
+  int damagedFiles = 0;    // wrong size or not a table inside
+  int missingFolders = 0;  // named but not there
+  char firstDamaged[64] = "";
+  char firstMissing[256] = "";
+};
 
 std::atomic<int> ProbeDepth{1};
 std::atomic<bool> FiftyMoveRule{true};
@@ -44,8 +56,6 @@ Bitboard LibraryBitboard(Bitboard b) {
 unsigned LibrarySquare(int sq) { return static_cast<unsigned>((7 - RowOf(sq)) * 8 + FileOf(sq)); }
 int OwnSquare(unsigned sq) { return static_cast<int>((7 - sq / 8) * 8 + sq % 8); }
 
-Bitboard SquareBit(int sq) { return 0x8000000000000000ULL >> sq; }
-
 // The calling thread's position in the library's terms.
 struct LibraryPosition {
   std::uint64_t white, black, kings, queens, rooks, bishops, knights, pawns;
@@ -54,7 +64,7 @@ struct LibraryPosition {
 };
 
 LibraryPosition ThisPosition() {
-  const Bitboard kings = SquareBit(KingSquare[White]) | SquareBit(KingSquare[Black]);
+  const Bitboard kings = SquareBit[KingSquare[White]] | SquareBit[KingSquare[Black]];
   return LibraryPosition{LibraryBitboard(WhitePieces),
                          LibraryBitboard(BlackPieces),
                          LibraryBitboard(kings),
@@ -68,6 +78,10 @@ LibraryPosition ThisPosition() {
 }
 
 int PieceCount() { return __builtin_popcountll(Occupied); }
+
+// Whether the loaded tables hold the position: no castling right, which they
+// know nothing of, and few enough pieces.
+bool InTables() { return Castling == 0 && PieceCount() <= LoadedPieces; }
 
 // The pieces the tables and the settings let a probe have.
 int ProbePieces() { return std::min(LoadedPieces, ProbeLimit.load(std::memory_order_relaxed)); }
@@ -212,19 +226,13 @@ bool RankWithLibrary(bool& fromDtz) {
                            p.whiteToMove, rule, &RankedRoot) != 0;
 }
 
-bool LimitsAllow(const SearchLimits& limits, Move move) {
-  const Move* end = limits.searchMoves + limits.searchMoveCount;
-  return limits.searchMoveCount == 0 || std::find(limits.searchMoves, end, move) != end;
-}
-
 const TbRootMove* RankOfMove(Move move) {
   for (unsigned i = 0; i < RankedRoot.size; ++i)
     if (SameMove(move, RankedRoot.moves[i].move)) return &RankedRoot.moves[i];
   return nullptr;
 }
 
-}  // namespace
-
+// Looks at the folders of path without loading anything.
 TablebaseFolderScan ScanTablebaseFolders(const char* path) {
   TablebaseFolderScan scan;
   if (EmptyPath(path)) return scan;
@@ -249,6 +257,8 @@ TablebaseFolderScan ScanTablebaseFolders(const char* path) {
   return scan;
 }
 
+}  // namespace
+
 bool LoadTablebases(const char* path, char* message, std::size_t size) {
   // The library lets go of the tables it has when it is given no folder
   // (its own tb_free leaves it unable to load again).
@@ -270,10 +280,9 @@ bool TablebasesLoaded() { return LoadedPieces > 0; }
 void SetTablebaseProbeDepth(int depth) { ProbeDepth = depth; }
 void SetTablebaseFiftyMoveRule(bool on) { FiftyMoveRule = on; }
 void SetTablebaseProbeLimit(int pieces) { ProbeLimit = pieces; }
-bool TablebaseFiftyMoveRule() { return FiftyMoveRule.load(std::memory_order_relaxed); }
 
 int ProbeWdl() {
-  if (Castling != 0 || PieceCount() > LoadedPieces) return TablebaseUnknown;
+  if (!InTables()) return TablebaseUnknown;
   const LibraryPosition p = ThisPosition();
   const unsigned wdl = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0, 0,
                                     p.ep, p.whiteToMove);
@@ -282,7 +291,7 @@ int ProbeWdl() {
 }
 
 int ProbeDtz() {
-  if (Castling != 0 || PieceCount() > LoadedPieces) return TablebaseUnknown;
+  if (!InTables()) return TablebaseUnknown;
   const LibraryPosition p = ThisPosition();
   const unsigned result = tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
                                         0, 0, p.ep, p.whiteToMove, nullptr);
@@ -315,20 +324,21 @@ void RankRootByTablebases(SearchLimits& limits) {
   bool fromDtz = false;
   if (!RankWithLibrary(fromDtz) || RankedRoot.size == 0) return;
   ScoredMove legal[MaxNodeMoves];
+  int ranks[MaxNodeMoves];
   const int count = LegalRootMoves(legal);
-  int best = -1000000;
+  constexpr int NoRank = -1000000;
+  int best = NoRank;
   for (int i = 0; i < count; ++i) {
     const TbRootMove* ranked = RankOfMove(legal[i].move);
     if (!ranked) return;  // the library and the board disagree: no ranking
-    if (LimitsAllow(limits, legal[i].move)) best = std::max(best, int(ranked->tbRank));
+    ranks[i] = LimitsAllowRootMove(limits, legal[i].move) ? ranked->tbRank : NoRank;
+    best = std::max(best, ranks[i]);
   }
-  if (best == -1000000) return;
+  if (best == NoRank) return;
   Move kept[MaxRootMoveFilter];
   int keptCount = 0;
-  for (int i = 0; i < count && keptCount < MaxRootMoveFilter; ++i) {
-    const Move move = legal[i].move;
-    if (LimitsAllow(limits, move) && RankOfMove(move)->tbRank == best) kept[keptCount++] = move;
-  }
+  for (int i = 0; i < count && keptCount < MaxRootMoveFilter; ++i)
+    if (ranks[i] == best) kept[keptCount++] = legal[i].move;
   std::copy(kept, kept + keptCount, limits.searchMoves);
   limits.searchMoveCount = keptCount;
   RootRanked = true;

@@ -11,25 +11,12 @@
 #include "board/types.h"
 #include "search/searchlimits.h"
 
-// What a load of the tables found, for the interface's message.
-struct TablebaseFolderScan {
-  int wdlTables = 0;       // distinct tables of each kind that look sound
-  int dtzTables = 0;
-  int largestPieces = 0;   // the most pieces of any sound table
-  int damagedFiles = 0;    // wrong size or not a table inside
-  int missingFolders = 0;  // named but not there
-  char firstDamaged[64] = "";
-  char firstMissing[256] = "";
-};
-
 // Loads the tables of the folders of path (separated by ':'); an empty path,
 // or "<empty>", unloads them. Only while no search runs. Writes what was
 // found to message; false when the path gives no table at all, or names a
 // folder that is not there, or damaged files (the sound tables are used
 // all the same).
 bool LoadTablebases(const char* path, char* message, std::size_t size);
-// Looks at the folders of path without loading anything.
-TablebaseFolderScan ScanTablebaseFolders(const char* path);
 // The most pieces any loaded table holds; 0 without tables.
 int TablebasePieces();
 bool TablebasesLoaded();
@@ -40,7 +27,6 @@ bool TablebasesLoaded();
 void SetTablebaseProbeDepth(int depth);
 void SetTablebaseFiftyMoveRule(bool on);
 void SetTablebaseProbeLimit(int pieces);
-bool TablebaseFiftyMoveRule();
 
 // The WDL of the calling thread's position from the side to move: -2 lost,
 // -1 lost but saved by the fifty-move rule, 0 drawn, 1 won but too slowly
