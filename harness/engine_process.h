@@ -251,6 +251,7 @@ inline std::string XboardHandshakeOutput() {
   return std::string("\nfeature done=0\nfeature setboard=1\nfeature myname=\"") + EngineName +
          "\"\nfeature ping=1\nfeature sigint=0\nfeature smp=1\nfeature memory=1\nfeature exclude=1\n"
          "feature egt=\"syzygy\"\n"
+         "feature variants=\"normal,fischerandom\"\n"
          "feature option=\"Search -combo *Classic /// Modern\"\nfeature option=\"MultiPV -spin 1 1 64\"\n"
          "feature option=\"Limit strength -check 0\"\nfeature option=\"Strength in Elo -spin 1800 1400 2300\"\n"
          "feature option=\"Move Overhead -spin 0 0 5000\"\nfeature option=\"EvalFile -string built-in\"\n"

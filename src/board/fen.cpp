@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/log.h"
 #include "board/position.h"
 #include "board/tables.h"
@@ -51,8 +52,10 @@ void ClearPosition() {
   PawnCount[0] = PawnCount[1] = 0;
   std::memset(GameBoard, 0, sizeof GameBoard);
   GameEpSquare = 0;
+  GameSideToMove = White;
   GameCastling = 0;
   KingSquare[0] = KingSquare[1] = NoKing;
+  SetStandardCastlingLayout();
   SideToMove = White;
   for (long i = HistoryTop - History; i >= 0; --i) History[i] = HistoryEntry{};
   HistoryTop = History;
@@ -75,6 +78,49 @@ CastleRights SoundCastling(CastleRights rights) {
     if ((rights & CastleRightBlackLong) && Board[0] == BlackRook) sound |= CastleRightBlackLong;
   }
   return sound;
+}
+
+constexpr int BackRank[2] = {0, 56};  // by side: the a-file square of its back rank
+
+// The right of a rook on a file of side's back rank, with the layout set for
+// it, or 0 when no rook of side stands there.
+CastleRights RookFileRight(int side, int file) {
+  const int sq = BackRank[side] + file;
+  if (Board[sq] != static_cast<Piece>(BlackRook - side)) return 0;
+  return SetCastlingRook(side, sq);
+}
+
+// X-FEN's K and Q in Chess960: the outermost rook of that wing.
+CastleRights OutermostRookRight(int side, bool shortWing) {
+  const int king = KingSquare[side];
+  if (king == NoKing || king < BackRank[side] || king > BackRank[side] + 7) return 0;
+  const int kingFile = FileOf(king);
+  for (int file = shortWing ? 7 : 0; shortWing ? file > kingFile : file < kingFile; file += shortWing ? -1 : 1)
+    if (Board[BackRank[side] + file] == static_cast<Piece>(BlackRook - side)) return RookFileRight(side, file);
+  return 0;
+}
+
+// The castling field: KQkq, the rooks' files (Shredder-FEN, HAha) or both
+// (X-FEN). A file letter always names its rook. KQkq name the corner rooks
+// with the king on the e-file in standard chess, as the field always has;
+// in Chess960 they name the outermost rook of their wing.
+CastleRights ReadCastlingLetters(const char* letters, int count) {
+  CastleRights standard = 0, chess960 = 0;
+  const bool shuffled = Chess960Game();
+  for (int i = 0; i < count; ++i) {
+    const char c = letters[i];
+    const int side = c >= 'a' ? Black : White;
+    if (c >= 'A' && c <= 'H') chess960 |= RookFileRight(White, c - 'A');
+    else if (c >= 'a' && c <= 'h') chess960 |= RookFileRight(Black, c - 'a');
+    else if (!shuffled) standard |= c == 'K' ? CastleRightWhiteShort : c == 'Q' ? CastleRightWhiteLong
+                                   : c == 'k' ? CastleRightBlackShort : CastleRightBlackLong;
+    else chess960 |= OutermostRookRight(side, c == 'K' || c == 'k');
+  }
+  return static_cast<CastleRights>(SoundCastling(standard) | chess960);
+}
+
+bool IsCastlingLetter(char c) {
+  return c == 'K' || c == 'Q' || c == 'k' || c == 'q' || (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h');
 }
 
 // The en-passant byte of the text is kept only when it can be the square a
@@ -145,21 +191,16 @@ bool ReadFen(const char* text) {
   p = SkipBlanks(p + 1);
 
   // 5. Castling field: up to four letters; the first other character ends the
-  // field and is skipped (never the end of the text).
-  CastleRights rights = 0;
-  for (int i = 0; i < 4; ++i) {
-    const char c = *p;
-    if (c == 'K') rights |= CastleRightWhiteShort;
-    else if (c == 'Q') rights |= CastleRightWhiteLong;
-    else if (c == 'k') rights |= CastleRightBlackShort;
-    else if (c == 'q') rights |= CastleRightBlackLong;
-    else {
-      if (c != '\0') ++p;
-      break;
-    }
+  // field and is skipped (never the end of the text). The side's king stands
+  // where the text put it, so the rooks' wings are known.
+  const char* letters = p;
+  int count = 0;
+  while (count < 4 && IsCastlingLetter(*p)) {
+    ++count;
     ++p;
   }
-  Castling = SoundCastling(rights);
+  if (count < 4 && *p != '\0') ++p;
+  Castling = ReadCastlingLetters(letters, count);
   p = SkipBlanks(p);
 
   // 6. En-passant field: a '-' stays unread; otherwise two characters.
@@ -203,9 +244,44 @@ void StartGameAtPosition() {
 
   // 10. Game snapshot.
   GameEpSquare = EpSquare;
+  GameSideToMove = SideToMove;
   GameCastling = Castling;
   std::memcpy(GameBoard, Board, sizeof GameBoard);
 }
+
+namespace {
+
+// Whether the castling's rook is the outermost rook of its wing, the one
+// X-FEN names by K or Q.
+bool IsOutermostRook(int index) {
+  const int side = index & 1;
+  const int rook = Castlings.rookFrom[index];
+  const int step = index < 2 ? 1 : -1;
+  for (int file = FileOf(rook) + step; file >= 0 && file <= 7; file += step)
+    if (Board[BackRank[side] + file] == static_cast<Piece>(BlackRook - side)) return false;
+  return true;
+}
+
+// KQkq in standard chess. In Chess960 X-FEN: K or Q for the outermost rook of
+// a wing, the rook's file otherwise; a layout that only Shredder-FEN could
+// give in a standard game keeps its files.
+char* WriteCastlingField(char* out) {
+  if (Castling == 0) {
+    *out++ = '-';
+    return out;
+  }
+  static const char Letters[4] = {'k', 'K', 'q', 'Q'};
+  static const int Order[4] = {1, 3, 0, 2};  // white short, white long, black short, black long
+  for (int index : Order) {
+    if (!(Castling & CastleRightOfKind[index])) continue;
+    const bool byLetter = Chess960Game() ? IsOutermostRook(index) : !Castlings.checkBefore[index];
+    const char file = static_cast<char>((index & 1 ? 'A' : 'a') + FileOf(Castlings.rookFrom[index]));
+    *out++ = byLetter ? Letters[index] : file;
+  }
+  return out;
+}
+
+}  // namespace
 
 void WriteFen(char* buffer) {
   char* out = buffer;
@@ -229,14 +305,7 @@ void WriteFen(char* buffer) {
   *out++ = ' ';
   *out++ = SideToMove == White ? 'w' : 'b';
   *out++ = ' ';
-  if (Castling == 0) {
-    *out++ = '-';
-  } else {
-    if (Castling & CastleRightWhiteShort) *out++ = 'K';
-    if (Castling & CastleRightWhiteLong) *out++ = 'Q';
-    if (Castling & CastleRightBlackShort) *out++ = 'k';
-    if (Castling & CastleRightBlackLong) *out++ = 'q';
-  }
+  out = WriteCastlingField(out);
   *out++ = ' ';
   if (EpSquare == 0) {
     *out++ = '-';

@@ -18,6 +18,15 @@ inline bool EnemyNonKing(Piece p, int side) {
 }
 inline bool OnLastRank(int sq, int side) { return side == White ? RowOf(sq) == 0 : RowOf(sq) == 7; }
 
+// The castling of the position's layout, for the side to move, with the right
+// held, king and rook at home and everything they cross or land on empty.
+bool CastlingIsSound(Move move, int index, int us) {
+  return (index & 1) == us && (Castling & CastleRightOfKind[index]) && move == Castlings.move[index] &&
+         Board[MoveFrom(move)] == static_cast<Piece>(BlackKing - us) &&
+         Board[Castlings.rookFrom[index]] == static_cast<Piece>(BlackRook - us) &&
+         !(Occupied & Castlings.emptyPath[index]);
+}
+
 }  // namespace
 
 bool GameMoveIsSound(Move move) {
@@ -27,17 +36,10 @@ bool GameMoveIsSound(Move move) {
     case Special:
       return false;
     case CastleBlackShort:
-      return us == Black && (Castling & CastleRightBlackShort) && Board[4] == BlackKing &&
-             Board[7] == BlackRook && Board[5] == Empty && Board[6] == Empty;
     case CastleWhiteShort:
-      return us == White && (Castling & CastleRightWhiteShort) && Board[60] == WhiteKing &&
-             Board[63] == WhiteRook && Board[61] == Empty && Board[62] == Empty;
     case CastleBlackLong:
-      return us == Black && (Castling & CastleRightBlackLong) && Board[4] == BlackKing &&
-             Board[0] == BlackRook && Board[2] == Empty && Board[3] == Empty;
     case CastleWhiteLong:
-      return us == White && (Castling & CastleRightWhiteLong) && Board[60] == WhiteKing &&
-             Board[56] == WhiteRook && Board[58] == Empty && Board[59] == Empty;
+      return CastlingIsSound(move, kind - CastleBlackShort, us);
     default:
       break;
   }
@@ -89,6 +91,7 @@ bool ApplyGameMove(Move move) {
   if (!PositionValid || !GameMoveIsSound(move)) return false;
   MakeMove(move, CurrentPly);
   GameEpSquare = EpSquare;
+  GameSideToMove = SideToMove;
   GameCastling = Castling;
   std::memcpy(GameBoard, Board, sizeof GameBoard);
   ClearHistoryScores();

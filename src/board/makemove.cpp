@@ -17,16 +17,17 @@ inline void ClearRightWithKey(CastleRights right, int keySquare) {
   }
 }
 
-// A capture on a corner clears the right of the rook that stood there.
-inline void ClearCornerRight(int t) {
-  if (Castling == 0) return;
-  switch (t) {
-    case 0: ClearRightWithKey(CastleRightBlackLong, ZobristCastleBlackLong); break;
-    case 7: ClearRightWithKey(CastleRightBlackShort, ZobristCastleBlackShort); break;
-    case 56: ClearRightWithKey(CastleRightWhiteLong, ZobristCastleWhiteLong); break;
-    case 63: ClearRightWithKey(CastleRightWhiteShort, ZobristCastleWhiteShort); break;
-    default: break;
-  }
+// The key square of each right, by kind - CastleBlackShort.
+constexpr int CastleKeySquare[4] = {ZobristCastleBlackShort, ZobristCastleWhiteShort, ZobristCastleBlackLong,
+                                    ZobristCastleWhiteLong};
+
+// A move from or to the square of a castling rook clears its right: the rook
+// leaves, or is taken there. A right still held means its rook is there.
+inline void ClearRookSquareRight(int sq) {
+  const CastleRights right = Castlings.rightAt[sq];
+  if (!(Castling & right)) return;
+  for (int index = 0; index < 4; ++index)
+    if (right == CastleRightOfKind[index]) ClearRightWithKey(right, CastleKeySquare[index]);
 }
 
 inline void ToggleRotated(int sq) {
@@ -39,17 +40,6 @@ inline void SetRotated(int sq) {
   OccupiedR90 |= BitR90[sq];
   OccupiedA1H8 |= BitA1H8[sq];
   OccupiedA8H1 |= BitA8H1[sq];
-}
-
-// Leaving a corner, a rook gives up the castling right on its side.
-inline void RookLeaves(Piece rook, int f) {
-  if (rook == WhiteRook) {
-    if (f == 56) ClearRightWithKey(CastleRightWhiteLong, ZobristCastleWhiteLong);
-    if (f == 63) ClearRightWithKey(CastleRightWhiteShort, ZobristCastleWhiteShort);
-  } else if (rook == BlackRook) {
-    if (f == 0) ClearRightWithKey(CastleRightBlackLong, ZobristCastleBlackLong);
-    if (f == 7) ClearRightWithKey(CastleRightBlackShort, ZobristCastleBlackShort);
-  }
 }
 
 // A pawn move resets the fifty-move count, changes the pawn key, and a double
@@ -95,7 +85,7 @@ inline void MovePiece(int f, int t, int us, PlyRecord* ply, HistoryEntry* entry)
     if (IsPawn(p))
       PawnMoved(p, f, t, entry);
     else if (Castling != 0)
-      RookLeaves(p, f);
+      ClearRookSquareRight(f);
   }
   PieceBitboard[11 + us] ^= m;
   Occupied = BlackPieces | WhitePieces;
@@ -118,32 +108,37 @@ inline void TakePiece(int t, int them, PlyRecord* ply) {
   }
   PieceBitboard[11 + them] ^= SquareBit[t];
   ToggleKey(Zobrist[c][t]);
-  ClearCornerRight(t);
+  if (Castling != 0) ClearRookSquareRight(t);
 }
 
-// Castling: the king's and the rook's squares, all fixed by the kind.
-struct CastleLayout {
-  int kingFrom, kingTo, rookFrom, rookTo;
-  Piece king, rook;
-  int side;
-  CastleRights castledRight, otherRight;
-  int otherKeySquare;
-};
-
-constexpr CastleLayout CastleLayouts[4] = {
-    // 12 CastleBlackShort
-    {4, 6, 7, 5, BlackKing, BlackRook, Black, CastleRightBlackShort, CastleRightBlackLong,
-     ZobristCastleBlackLong},
-    // 13 CastleWhiteShort
-    {60, 62, 63, 61, WhiteKing, WhiteRook, White, CastleRightWhiteShort, CastleRightWhiteLong,
-     ZobristCastleWhiteLong},
-    // 14 CastleBlackLong
-    {4, 2, 0, 3, BlackKing, BlackRook, Black, CastleRightBlackLong, CastleRightBlackShort,
-     ZobristCastleBlackShort},
-    // 15 CastleWhiteLong
-    {60, 58, 56, 59, WhiteKing, WhiteRook, White, CastleRightWhiteLong, CastleRightWhiteShort,
-     ZobristCastleWhiteShort},
-};
+// Castling: the king goes from f to t and the castling's rook to its target
+// square. In Chess960 the four squares may overlap (a king or rook that does
+// not move, a rook on the king's target), so both pieces leave the board
+// before either is put down; the sets and keys change by exclusive or, which
+// comes out right whichever squares coincide.
+void MakeCastling(int index, int f, int t, int side) {
+  const CastleRights castled = CastleRightOfKind[index];
+  const CastleRights other = CastleRightOfKind[index ^ 2];
+  ClearRightWithKey(other, CastleKeySquare[index ^ 2]);
+  Castling &= static_cast<CastleRights>(~castled);
+  const int rookFrom = Castlings.rookFrom[index];
+  const int rookTo = CastleRookTarget[index];
+  const Piece king = static_cast<Piece>(BlackKing - side);
+  const Piece rook = static_cast<Piece>(BlackRook - side);
+  KingSquare[side] = static_cast<std::uint8_t>(t);
+  Board[f] = Empty;
+  Board[rookFrom] = Empty;
+  Board[t] = king;
+  Board[rookTo] = rook;
+  PieceBitboard[rook] ^= SquareBit[rookFrom] ^ SquareBit[rookTo];
+  const Bitboard squares = SquareBit[f] ^ SquareBit[t] ^ SquareBit[rookFrom] ^ SquareBit[rookTo];
+  PieceBitboard[11 + side] ^= squares;
+  Occupied ^= squares;
+  OccupiedR90 ^= BitR90[f] ^ BitR90[t] ^ BitR90[rookFrom] ^ BitR90[rookTo];
+  OccupiedA1H8 ^= BitA1H8[f] ^ BitA1H8[t] ^ BitA1H8[rookFrom] ^ BitA1H8[rookTo];
+  OccupiedA8H1 ^= BitA8H1[f] ^ BitA8H1[t] ^ BitA8H1[rookFrom] ^ BitA8H1[rookTo];
+  ToggleKey(Zobrist[king][f] ^ Zobrist[king][t] ^ Zobrist[rook][rookFrom] ^ Zobrist[rook][rookTo]);
+}
 
 // En passant, promotions and castling. False for a kind-3 word. Kept out of
 // line, so that the common kinds do not pay for its registers.
@@ -199,7 +194,7 @@ constexpr CastleLayout CastleLayouts[4] = {
       } else {
         const Piece c = Board[t];
         ply->captured = c;
-        ClearCornerRight(t);
+        if (Castling != 0) ClearRookSquareRight(t);
         // A pawn standing on the last rank (possible only from a setup text)
         // is counted as a pawn, so that the counters stay true.
         if (IsPawn(c)) {
@@ -230,30 +225,10 @@ constexpr CastleLayout CastleLayouts[4] = {
       break;
     }
 
-    default: {  // 12..15, castling
-      const CastleLayout& c = CastleLayouts[kind - CastleBlackShort];
-      ClearRightWithKey(c.otherRight, c.otherKeySquare);
-      Castling &= static_cast<CastleRights>(~c.castledRight);
-      KingSquare[c.side] = static_cast<std::uint8_t>(c.kingTo);
-      Board[c.kingFrom] = Empty;
-      Board[c.rookFrom] = Empty;
-      Board[c.kingTo] = c.king;
-      Board[c.rookTo] = c.rook;
-      PieceBitboard[c.rook] ^= SquareBit[c.rookFrom] | SquareBit[c.rookTo];
-      const Bitboard squares =
-          SquareBit[c.kingFrom] | SquareBit[c.kingTo] | SquareBit[c.rookFrom] | SquareBit[c.rookTo];
-      PieceBitboard[11 + c.side] ^= squares;
-      Occupied ^= squares;
-      OccupiedR90 ^= BitR90[c.kingFrom] ^ BitR90[c.kingTo] ^ BitR90[c.rookFrom] ^ BitR90[c.rookTo];
-      OccupiedA1H8 ^=
-          BitA1H8[c.kingFrom] ^ BitA1H8[c.kingTo] ^ BitA1H8[c.rookFrom] ^ BitA1H8[c.rookTo];
-      OccupiedA8H1 ^=
-          BitA8H1[c.kingFrom] ^ BitA8H1[c.kingTo] ^ BitA8H1[c.rookFrom] ^ BitA8H1[c.rookTo];
-      ToggleKey(Zobrist[c.king][c.kingFrom] ^ Zobrist[c.king][c.kingTo] ^
-                Zobrist[c.rook][c.rookFrom] ^ Zobrist[c.rook][c.rookTo]);
+    default:  // 12..15, castling
+      MakeCastling(kind - CastleBlackShort, f, t, us);
       entry->halfmoveClock = 0;
       break;
-    }
   }
 
   return true;

@@ -1,5 +1,6 @@
 #include "board/notation.h"
 
+#include "board/castling.h"
 #include "board/position.h"
 
 namespace {
@@ -10,15 +11,62 @@ char* WriteSquare(char* out, int sq) {
   return out;
 }
 
+// Castling as the game writes it: the king's step to its target square
+// (e1g1) in standard chess; in Chess960 the king taking its own rook (e1h1)
+// under UCI, or O-O and O-O-O under xboard.
+char* WriteCastling(char* out, Move move) {
+  const int index = MoveKindOf(move) - CastleBlackShort;
+  switch (GameNotation.load(std::memory_order_relaxed)) {
+    case CastlingNotation::CastleLetters:
+      for (const char* c = index < 2 ? "O-O" : "O-O-O"; *c; ++c) *out++ = *c;
+      return out;
+    case CastlingNotation::KingTakesRook:
+      out = WriteSquare(out, MoveFrom(move));
+      return WriteSquare(out, Castlings.rookFrom[index]);
+    default:
+      out = WriteSquare(out, MoveFrom(move));
+      return WriteSquare(out, MoveTo(move));
+  }
+}
+
+// The game's castling that the text names, or 0: O-O and O-O-O (or with
+// zeros) in Chess960; the king's square and then, in Chess960, its rook's
+// square, in standard chess its target square.
+Move CastlingOfText(const char* text) {
+  if (GameCastling == 0) return 0;
+  const bool chess960 = Chess960Game();
+  if (chess960 && (text[0] == 'O' || text[0] == '0')) {
+    const char o = text[0];
+    const bool isShort = text[1] == '-' && text[2] == o && (text[3] == '\0' || text[3] == ' ');
+    const bool isLong = text[1] == '-' && text[2] == o && text[3] == '-' && text[4] == o &&
+                        (text[5] == '\0' || text[5] == ' ');
+    if (!isShort && !isLong) return 0;
+    const int index = CastleIndex(GameSideToMove, isShort);
+    return (GameCastling & CastleRightOfKind[index]) ? Castlings.move[index] : 0;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const char c = text[i];
+    if (!((i % 2 == 0) ? (c >= 'a' && c <= 'h') : (c >= '1' && c <= '8'))) return 0;
+  }
+  const int from = (text[0] - 'a') + 8 * ('8' - text[1]);
+  const int to = (text[2] - 'a') + 8 * ('8' - text[3]);
+  for (int index = 0; index < 4; ++index) {
+    if (!(GameCastling & CastleRightOfKind[index])) continue;
+    const Move castling = Castlings.move[index];
+    if (from == MoveFrom(castling) && to == (chess960 ? Castlings.rookFrom[index] : MoveTo(castling)))
+      return castling;
+  }
+  return 0;
+}
+
 }  // namespace
 
 char* MoveToText(char* buffer, Move move) {
-  static const char* const CastleTexts[4] = {"e8g8", "e1g1", "e8c8", "e1c1"};
   static const char PromotionLetters[4] = {'q', 'n', 'r', 'b'};
   const int kind = MoveKindOf(move);
   char* out = buffer;
   if (kind >= CastleBlackShort) {
-    for (const char* c = CastleTexts[kind - CastleBlackShort]; *c; ++c) *out++ = *c;
+    out = WriteCastling(out, move);
   } else {
     out = WriteSquare(out, MoveFrom(move));
     out = WriteSquare(out, MoveTo(move));
@@ -29,7 +77,10 @@ char* MoveToText(char* buffer, Move move) {
 }
 
 Move TextToMove(const char* text) {
-  // 1. Two squares; the length of the text is checked character by character,
+  // 1. Castling, read from the snapshot's rights.
+  if (const Move castling = CastlingOfText(text)) return castling;
+
+  // 2. Two squares; the length of the text is checked character by character,
   // so that nothing past its terminator is read.
   for (int i = 0; i < 4; ++i) {
     const char c = text[i];
@@ -39,18 +90,6 @@ Move TextToMove(const char* text) {
   const int from = (text[0] - 'a') + 8 * ('8' - text[1]);
   const int to = (text[2] - 'a') + 8 * ('8' - text[3]);
   const Move plain = MakeMoveWord(from, to, Quiet);
-
-  // 2. Castling, read from the snapshot's rights; the word keeps the squares read.
-  if (GameCastling != 0) {
-    if (from == 4 && (GameCastling & (CastleRightBlackShort | CastleRightBlackLong))) {
-      if (to == 2 && (GameCastling & CastleRightBlackLong)) return MakeMoveWord(from, to, CastleBlackLong);
-      if (to == 6 && (GameCastling & CastleRightBlackShort)) return MakeMoveWord(from, to, CastleBlackShort);
-    }
-    if (from == 60 && (GameCastling & (CastleRightWhiteShort | CastleRightWhiteLong))) {
-      if (to == 58 && (GameCastling & CastleRightWhiteLong)) return MakeMoveWord(from, to, CastleWhiteLong);
-      if (to == 62 && (GameCastling & CastleRightWhiteShort)) return MakeMoveWord(from, to, CastleWhiteShort);
-    }
-  }
 
   const bool occupied = GameBoard[to] != Empty;
 

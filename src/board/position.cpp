@@ -5,6 +5,7 @@
 Piece GameBoard[64];
 std::uint8_t GameEpSquare;
 CastleRights GameCastling;
+int GameSideToMove = White;
 
 // Empty squares and kings never reach a material counter; their values are
 // placeholders.
@@ -22,6 +23,7 @@ struct SearchRootRecord {
   std::uint8_t kingSquare[2];
   int sideToMove;
   CastleRights castling;
+  CastlingLayout castlings;
   std::uint8_t epSquare;
   std::uint64_t hashKey;
   std::uint32_t pawnKey;
@@ -47,6 +49,7 @@ void SaveSearchRoot() {
   std::memcpy(root.kingSquare, KingSquare, sizeof KingSquare);
   root.sideToMove = SideToMove;
   root.castling = Castling;
+  root.castlings = Castlings;
   root.epSquare = EpSquare;
   root.hashKey = HashKey;
   root.pawnKey = PawnKey;
@@ -68,6 +71,7 @@ void LoadSearchRoot() {
   std::memcpy(KingSquare, root.kingSquare, sizeof KingSquare);
   SideToMove = root.sideToMove;
   Castling = root.castling;
+  Castlings = root.castlings;
   EpSquare = root.epSquare;
   HashKey = root.hashKey;
   PawnKey = root.pawnKey;

@@ -15,6 +15,7 @@
 extern Piece GameBoard[64];
 extern std::uint8_t GameEpSquare;
 extern CastleRights GameCastling;
+extern int GameSideToMove;
 
 // Named handles onto the piece bitboards and king squares, for the code that
 // is written once per colour. A handle names a slot of the calling thread's

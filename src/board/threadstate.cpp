@@ -11,6 +11,7 @@ thread_local Bitboard OccupiedA8H1;
 thread_local std::uint8_t KingSquare[2];
 thread_local int SideToMove = White;
 thread_local CastleRights Castling;
+thread_local CastlingLayout Castlings;
 thread_local std::uint8_t EpSquare;
 thread_local std::uint64_t HashKey;
 thread_local std::uint32_t PawnKey;

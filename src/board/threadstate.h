@@ -46,6 +46,7 @@ extern thread_local Bitboard OccupiedA8H1;
 extern thread_local std::uint8_t KingSquare[2];  // by side; NoKing until setup places the king
 extern thread_local int SideToMove;
 extern thread_local CastleRights Castling;
+extern thread_local CastlingLayout Castlings;
 extern thread_local std::uint8_t EpSquare;
 extern thread_local std::uint64_t HashKey;
 extern thread_local std::uint32_t PawnKey;

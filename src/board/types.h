@@ -76,6 +76,31 @@ inline constexpr CastleRights CastleRightWhiteLong = 0x02;
 inline constexpr CastleRights CastleRightBlackShort = 0x08;
 inline constexpr CastleRights CastleRightBlackLong = 0x10;
 
+// The castlings by kind - CastleBlackShort: the right each one needs, and the
+// squares its king and rook land on, the same in standard chess and Chess960.
+inline constexpr CastleRights CastleRightOfKind[4] = {CastleRightBlackShort, CastleRightWhiteShort,
+                                                      CastleRightBlackLong, CastleRightWhiteLong};
+inline constexpr int CastleKingTarget[4] = {6, 62, 2, 58};
+inline constexpr int CastleRookTarget[4] = {5, 61, 3, 59};
+
+// Where the pieces of each castling stand and what it needs, by kind -
+// CastleBlackShort. The setup fixes it for the whole game: a right belongs to
+// the rook that stood on its square then. In standard chess that is the corner
+// rook, with the king on the e-file; in Chess960 any rook of the back rank,
+// with the king anywhere between the two.
+struct CastlingLayout {
+  Move move[4];             // the king's square to its target square, and the kind
+  std::uint8_t rookFrom[4];
+  Bitboard emptyPath[4];    // what the king and the rook cross or land on, but their own squares
+  Bitboard kingPath[4];     // the king's square and those it crosses: none may be attacked
+  Bitboard nearKing[4];     // where the enemy king would touch a square the king crosses or lands on
+  // Whether the all-moves generator must see that the king is not in check
+  // first: the rook may land between the king and a rook or queen checking it
+  // along the back rank, which no test after the move could see.
+  bool checkBefore[4];
+  CastleRights rightAt[64]; // the right whose rook stands on the square
+};
+
 
 // One position of the game or of the current search line.
 struct HistoryEntry {

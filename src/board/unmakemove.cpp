@@ -90,45 +90,20 @@ inline void PutBackVictim(int t, int them, const PlyRecord* ply) {
       break;
     }
 
-    case CastleBlackShort:
+    default: {  // 12..15, castling: both pieces leave before either returns
+      const int index = kind - CastleBlackShort;
+      const int rookFrom = Castlings.rookFrom[index];
+      const int rookTo = CastleRookTarget[index];
+      const Piece rook = static_cast<Piece>(BlackRook - us);
       Castling = ply->savedCastling;
-      KingSquare[Black] = 4;
-      Board[4] = BlackKing;
-      Board[5] = Empty;
-      Board[6] = Empty;
-      Board[7] = BlackRook;
-      BlackRooks ^= SquareBit[5] | SquareBit[7];
+      KingSquare[us] = static_cast<std::uint8_t>(f);
+      Board[t] = Empty;
+      Board[rookTo] = Empty;
+      Board[f] = static_cast<Piece>(BlackKing - us);
+      Board[rookFrom] = rook;
+      PieceBitboard[rook] ^= SquareBit[rookFrom] ^ SquareBit[rookTo];
       break;
-
-    case CastleWhiteShort:
-      Castling = ply->savedCastling;
-      KingSquare[White] = 60;
-      Board[60] = WhiteKing;
-      Board[61] = Empty;
-      Board[62] = Empty;
-      Board[63] = WhiteRook;
-      WhiteRooks ^= SquareBit[61] | SquareBit[63];
-      break;
-
-    case CastleBlackLong:
-      Castling = ply->savedCastling;
-      KingSquare[Black] = 4;
-      Board[0] = BlackRook;
-      Board[2] = Empty;
-      Board[3] = Empty;
-      Board[4] = BlackKing;
-      BlackRooks ^= SquareBit[0] | SquareBit[3];
-      break;
-
-    default:  // CastleWhiteLong
-      Castling = ply->savedCastling;
-      KingSquare[White] = 60;
-      Board[56] = WhiteRook;
-      Board[58] = Empty;
-      Board[59] = Empty;
-      Board[60] = WhiteKing;
-      WhiteRooks ^= SquareBit[56] | SquareBit[59];
-      break;
+    }
   }
 
   return true;

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/log.h"
 #include "board/position.h"
@@ -22,9 +23,13 @@ std::uint8_t PonderEnabled = 1;
 
 namespace {
 
+// The book holds standard chess: in Chess960 it stays out of play, even
+// from the one start position the two share.
+bool BookInPlay() { return BookEnabled && !Chess960Game(); }
+
 // After a new table: the book's moves again, if the game stands at its start.
 void ReloadBookAtStart(bool tableMadeAnew) {
-  if (tableMadeAnew && BookEnabled && PositionValid && AtStartingPosition()) LoadBook(BookFileName);
+  if (tableMadeAnew && BookInPlay() && PositionValid && AtStartingPosition()) LoadBook(BookFileName);
 }
 
 // An en-passant square is the reply right of the side that was to move. Left
@@ -114,7 +119,7 @@ bool WrongSideToMove = false;
 SetupProblem SetUpGame(const char* text) {
   WrongSideToMove = false;
   SetupProblem problem;
-  SetPosition(text, BookEnabled, problem);
+  SetPosition(text, BookInPlay(), problem);
   ForgetGameMoves();
   return problem;
 }
@@ -125,6 +130,7 @@ bool GiveMoveTo(int side) {
   ForgetGameMoves();
   DropEnPassantSquare();
   SideToMove = side;
+  GameSideToMove = side;
   if (!PositionValid && !WrongSideToMove) return true;
   PositionValid = KingsSafeForSideToMove();
   WrongSideToMove = !PositionValid;

@@ -1,5 +1,6 @@
 #include "engine/gamemoves.h"
 
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/position.h"
@@ -81,6 +82,7 @@ int LegalGameMoves(Move* moves) {
 }
 
 Move BookMoveHere() {
+  if (Chess960Game()) return 0;  // the book's moves are standard chess
   HashEntry* entry = FindHashEntry();
   if (!entry || EntryGeneration(*entry) != 0 || !IsLegalGameMove(EntryMove(*entry))) return 0;
   return EntryMove(*entry);

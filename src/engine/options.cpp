@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "engine/engine.h"
 #include "eval/network.h"
 #include "search/searchthreads.h"
@@ -24,6 +25,10 @@ void SetThreads(const OptionValue& value) { RequestSearchThreads(value.number); 
 // tells it that it may.
 void SetPonder(const OptionValue&) {}
 void SetOwnBook(const OptionValue& value) { BookEnabled = value.number != 0; }
+// Chess960 under UCI: castling is written as the king taking its own rook.
+void SetChess960(const OptionValue& value) {
+  GameNotation = value.number ? CastlingNotation::KingTakesRook : CastlingNotation::Standard;
+}
 void PressClearHash(const OptionValue&) { ClearSearchResultsWhenIdle(); }
 void SetSearch(const OptionValue& value) {
   RequestSearchStyle(value.number == 1 ? SearchStyle::Modern : SearchStyle::Classic);
@@ -74,6 +79,14 @@ constexpr EngineOption MoveOverheadOption() {
   return overhead;
 }
 
+// Each session starts in standard chess; xboard turns Chess960 on with its
+// "variant" command instead.
+constexpr EngineOption Chess960Option() {
+  EngineOption chess960 = Check("UCI_Chess960", nullptr, false, SetChess960);
+  chess960.perSession = true;
+  return chess960;
+}
+
 // The table's size as it is, or as asked for the next search.
 constexpr EngineOption HashOption() {
   EngineOption hash = Spin("Hash", nullptr, 0, 1, MaxHashMegabytes, SetHash);
@@ -95,6 +108,7 @@ const EngineOption EngineOptions[] = {
     Button("Clear Hash", nullptr, PressClearHash),
     Combo("Search", "Search", SearchChoices, SetSearch),  // the first choice is the default
     Spin("MultiPV", "MultiPV", 1, 1, MaxPvLines, SetMultiPv),
+    Chess960Option(),
     Check("UCI_LimitStrength", "Limit strength", false, SetLimitStrength),
     Spin("UCI_Elo", "Strength in Elo", LimitedEloDefault, LimitedEloLowest, LimitedEloHighest, SetLimitedElo),
     MoveOverheadOption(),

@@ -70,6 +70,7 @@ void PonderHit() {
     std::memcpy(GameBoard, PonderGameBoard, sizeof GameBoard);
     GameCastling = PonderGameCastling;
     GameEpSquare = PonderGameEp;
+    GameSideToMove = PonderSide;
     LogLine("%x %x", static_cast<unsigned>(PonderKey >> 32), static_cast<unsigned>(PonderKey));
   }
   LogLine("-GOOD PONDER");

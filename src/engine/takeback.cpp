@@ -45,6 +45,7 @@ bool PositionIsTheGames(const PlayedMove& newest) {
 
 void RefreshGameSnapshot() {
   GameEpSquare = EpSquare;
+  GameSideToMove = SideToMove;
   GameCastling = Castling;
   std::memcpy(GameBoard, Board, sizeof GameBoard);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/castling.h"
 #include "board/log.h"
 #include "board/notation.h"
 #include "board/position.h"
@@ -327,6 +328,31 @@ char* Trimmed(char* line) {
   return line;
 }
 
+// "new" starts a game of standard chess; a "variant" command may follow.
+void CommandNewGame() {
+  GameNotation = CastlingNotation::Standard;
+  CommandNew();
+}
+
+// "variant fischerandom": Chess960, from the position "setboard" sends next,
+// with castling written O-O and O-O-O as the protocol has it for this
+// variant. "variant normal" is standard chess.
+void CommandVariant() {
+  char line[WordSize];
+  ReadRestOfLine(line, WordSize);
+  const char* name = Trimmed(line);
+  if (std::strcmp(name, "fischerandom") == 0) {
+    GameNotation = CastlingNotation::CastleLetters;
+  } else if (std::strcmp(name, "normal") == 0) {
+    GameNotation = CastlingNotation::Standard;
+  } else {
+    PrintLine("Error (variant not supported): %s\n", name);
+    return;
+  }
+  // The position of "new" was read as the other variant's.
+  SetUpPosition(StartPosition);
+}
+
 // ---------------------------------------------------------------------------
 // Moves left out of the analysis ("exclude", "include"): either the moves
 // excluded one by one, or, after "exclude all", the moves included since.
@@ -556,7 +582,8 @@ const Command Commands[] = {
     {"time", true, CommandTime, RunAtOnce},
     {"otim", false, CommandOtim, RunAtOnce},
     {"go", true, CommandGo, IgnoreThinking},
-    {"new", true, CommandNew, StopThinking},
+    {"new", true, CommandNewGame, StopThinking},
+    {"variant", false, CommandVariant, StopThinking},
     {"result", true, CommandNew, StopThinking},
     {"level", true, CommandLevel, RunAtOnce},
     {"force", true, CommandForce, StopThinking},
@@ -714,6 +741,8 @@ void Handshake() {
   PrintLine("feature %s=%s\n", "exclude", "1");
   // Endgame tablebases: the interface names their folders with "egtpath".
   PrintLine("feature egt=\"%s\"\n", "syzygy");
+  // Chess960 is xboard's "fischerandom".
+  PrintLine("feature variants=\"%s\"\n", "normal,fischerandom");
   for (int i = 0; i < EngineOptionCount; ++i)
     if (OptionName(EngineOptions[i], Protocol::Xboard)) PrintOption(EngineOptions[i]);
   // The interface waits for this line before anything else: the engine

@@ -26,10 +26,6 @@ Piece PromotedPiece(int kind, int side) {
   return static_cast<Piece>(BlackPromotions[(kind - PromoQueen) & 3] - side);
 }
 
-// The rook's squares of each castling (kinds 12..15), a8 = 0 numbering.
-constexpr int CastleRookFrom[4] = {7, 63, 0, 56};
-constexpr int CastleRookTo[4] = {5, 61, 3, 59};
-
 void Remove(MoveChanges& changes, Piece piece, int square) {
   changes.removed[changes.removedCount++] = PieceChange{piece, static_cast<std::uint8_t>(square)};
 }
@@ -143,8 +139,8 @@ MoveChanges ChangesOfMove(Move move) {
   if (kind >= CastleBlackShort) {
     const Piece rook = static_cast<Piece>(BlackRook - side);
     Add(changes, mover, to);
-    Remove(changes, rook, CastleRookFrom[kind - CastleBlackShort]);
-    Add(changes, rook, CastleRookTo[kind - CastleBlackShort]);
+    Remove(changes, rook, Castlings.rookFrom[kind - CastleBlackShort]);
+    Add(changes, rook, CastleRookTarget[kind - CastleBlackShort]);
     return changes;
   }
   if (kind == EnPassant) {

@@ -2,16 +2,13 @@
 // Legality is left to KingLeftInCheck after the move is made; the only thing
 // excluded here is a king stepping next to the enemy king.
 
+#include "board/castling.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "movegen/attacks.h"
 #include "movegen/generators.h"
 
 namespace {
-
-constexpr Bitboard WhiteShortPath = 0x06;                 // f1 g1
-constexpr Bitboard WhiteLongPath = 0x70;                  // b1 c1 d1
-constexpr Bitboard BlackShortPath = 0x0600000000000000;   // f8 g8
-constexpr Bitboard BlackLongPath = 0x7000000000000000;    // b8 c8 d8
 
 // Pieces of one kind: captures first, then quiet moves, per piece from the
 // highest square down. The attack function gives the piece's set from a square.
@@ -61,22 +58,24 @@ ScoredMove* AddBlackPushes(ScoredMove* list) {
 
 // Castling needs only the right and empty squares between king and rook here;
 // attacked squares on the king's way are found by KingLeftInCheck afterwards.
+// Only a Chess960 castling whose rook may land between the king and a rook
+// checking it along the back rank asks first whether the king is in check.
+ScoredMove* AddCastling(ScoredMove* list, int index, int score, int side) {
+  if (!(Castling & CastleRightOfKind[index]) || (Occupied & Castlings.emptyPath[index])) return list;
+  if (Castlings.checkBefore[index] && KingLeftInCheck(0, side)) return list;
+  return AddMove(list, score, Castlings.move[index]);
+}
+
 ScoredMove* AddWhiteCastlings(ScoredMove* list) {
   if (!Castling) return list;
-  if ((Castling & CastleRightWhiteShort) && !(Occupied & WhiteShortPath))
-    list = AddMove(list, ScoreCastleShort, MoveCastleWhiteShort);
-  if ((Castling & CastleRightWhiteLong) && !(Occupied & WhiteLongPath))
-    list = AddMove(list, ScoreCastleLong, MoveCastleWhiteLong);
-  return list;
+  list = AddCastling(list, CastleIndex(White, true), ScoreCastleShort, White);
+  return AddCastling(list, CastleIndex(White, false), ScoreCastleLong, White);
 }
 
 ScoredMove* AddBlackCastlings(ScoredMove* list) {
   if (!Castling) return list;
-  if ((Castling & CastleRightBlackShort) && !(Occupied & BlackShortPath))
-    list = AddMove(list, ScoreCastleShort, MoveCastleBlackShort);
-  if ((Castling & CastleRightBlackLong) && !(Occupied & BlackLongPath))
-    list = AddMove(list, ScoreCastleLong, MoveCastleBlackLong);
-  return list;
+  list = AddCastling(list, CastleIndex(Black, true), ScoreCastleShort, Black);
+  return AddCastling(list, CastleIndex(Black, false), ScoreCastleLong, Black);
 }
 
 }  // namespace

@@ -8,19 +8,6 @@
 
 namespace {
 
-constexpr Bitboard Bit(int sq) { return 0x8000000000000000ULL >> sq; }
-
-// Squares named by the castle-path tests.
-constexpr int E8 = 4, F8 = 5, D8 = 3, E1 = 60, F1 = 61, D1 = 59;
-
-// Where the enemy king would stand next to a square the castling king passes
-// over or lands on. The king is never counted as an attacker by the square
-// tests, so castling next to it has to be refused here.
-constexpr Bitboard NearWhiteShortCastle = Bit(52) | Bit(53) | Bit(54) | Bit(55) | Bit(60) | Bit(61) | Bit(62) | Bit(63);
-constexpr Bitboard NearWhiteLongCastle = Bit(49) | Bit(50) | Bit(51) | Bit(57) | Bit(58) | Bit(59);
-constexpr Bitboard NearBlackShortCastle = Bit(12) | Bit(13) | Bit(14) | Bit(15) | Bit(4) | Bit(5) | Bit(6) | Bit(7);
-constexpr Bitboard NearBlackLongCastle = Bit(9) | Bit(10) | Bit(11) | Bit(1) | Bit(2) | Bit(3);
-
 // Square tests on the occupancy after a move. The single-table tests come
 // first; the rotated lookups are made only when an enemy slider of the right
 // kind stands on one of the square's lines on the empty board at all.
@@ -160,25 +147,24 @@ Bitboard ExposingSquares(const CheckInfo& info) {
   return squares;
 }
 
-bool WhiteCastlePathAttacked(Move m) {
-  if (MoveKindOf(m) == CastleWhiteShort)
-    return BlackAttacksSquare(E1) || BlackAttacksSquare(F1) || (SquareBit[BlackKingSquare] & NearWhiteShortCastle);
-  return BlackAttacksSquare(E1) || BlackAttacksSquare(D1) || (SquareBit[BlackKingSquare] & NearWhiteLongCastle);
-}
-
-bool BlackCastlePathAttacked(Move m) {
-  if (MoveKindOf(m) == CastleBlackShort)
-    return WhiteAttacksSquare(E8) || WhiteAttacksSquare(F8) || (SquareBit[WhiteKingSquare] & NearBlackShortCastle);
-  return WhiteAttacksSquare(E8) || WhiteAttacksSquare(D8) || (SquareBit[WhiteKingSquare] & NearBlackLongCastle);
+// After a castling: the king's square before it and those it crossed, and
+// the enemy king beside its way. The king is never counted as an attacker by
+// the square tests, so castling next to it has to be refused here.
+bool CastlePathAttacked(Move m, int side) {
+  const int index = MoveKindOf(m) - CastleBlackShort;
+  if (SquareBit[KingSquare[side ^ 1]] & Castlings.nearKing[index]) return true;
+  for (Bitboard path = Castlings.kingPath[index]; path; path &= path - 1)
+    if (side == White ? BlackAttacksSquare(FirstSquare(path)) : WhiteAttacksSquare(FirstSquare(path))) return true;
+  return false;
 }
 
 bool KingLeftInCheck(Move m, int side) {
   if (side == White) {
     if (BlackAttacksSquare(WhiteKingSquare)) return true;
-    return m >= 0xC000 && WhiteCastlePathAttacked(m);
+    return m >= 0xC000 && CastlePathAttacked(m, White);
   }
   if (WhiteAttacksSquare(BlackKingSquare)) return true;
-  return m >= 0xC000 && BlackCastlePathAttacked(m);
+  return m >= 0xC000 && CastlePathAttacked(m, Black);
 }
 
 bool IsPseudoLegal(Move m) {

@@ -27,6 +27,4 @@ Bitboard ExposingSquares(const CheckInfo& info);
 inline bool MoveMayExposeKing(Move m, Bitboard exposing) {
   return (exposing & SquareBit[MoveFrom(m)]) || MoveKindOf(m) == EnPassant;
 }
-bool WhiteCastlePathAttacked(Move m);
-bool BlackCastlePathAttacked(Move m);
 bool IsPseudoLegal(Move m);

@@ -93,8 +93,12 @@ bool JoinPositionText(int argc, char** argv) {
   return true;
 }
 
-bool CastlingRightFits(CastleRights right, int king, Piece kingPiece, int rook, Piece rookPiece) {
-  return !(Castling & right) || (Board[king] == kingPiece && Board[rook] == rookPiece);
+// A right needs its king and rook where the layout has them.
+bool CastlingRightFits(int index) {
+  const int side = index & 1;
+  return !(Castling & CastleRightOfKind[index]) ||
+         (Board[MoveFrom(Castlings.move[index])] == static_cast<Piece>(BlackKing - side) &&
+          Board[Castlings.rookFrom[index]] == static_cast<Piece>(BlackRook - side));
 }
 
 // An en-passant square needs the pawn that has just passed over it.
@@ -113,10 +117,8 @@ bool PositionFitForPerft() {
   if (WhiteKingSquare >= 64 || BlackKingSquare >= 64) return false;
   if (KingAttacks[WhiteKingSquare] & SquareBit[BlackKingSquare]) return false;
   if (KingLeftInCheck(0, SideToMove ^ 1)) return false;
-  return CastlingRightFits(CastleRightWhiteShort, 60, WhiteKing, 63, WhiteRook) &&
-         CastlingRightFits(CastleRightWhiteLong, 60, WhiteKing, 56, WhiteRook) &&
-         CastlingRightFits(CastleRightBlackShort, 4, BlackKing, 7, BlackRook) &&
-         CastlingRightFits(CastleRightBlackLong, 4, BlackKing, 0, BlackRook) && EnPassantFits();
+  return CastlingRightFits(0) && CastlingRightFits(1) && CastlingRightFits(2) && CastlingRightFits(3) &&
+         EnPassantFits();
 }
 
 }  // namespace

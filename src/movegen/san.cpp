@@ -1,5 +1,6 @@
 #include "movegen/san.h"
 
+#include "board/castling.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/tables.h"
@@ -49,15 +50,14 @@ bool IsCastleShort(const char* s) {
   return (s[0] == 'O' && s[1] == 'O') || (s[0] == '0' && s[1] == '0');
 }
 
-Move CastleShort() {
-  if (SideToMove == White) return (Castling & CastleRightWhiteShort) ? MoveCastleWhiteShort : 0;
-  return (Castling & CastleRightBlackShort) ? MoveCastleBlackShort : 0;
+// The side to move's castling on a wing, as the position's layout has it.
+Move Castle(bool shortWing) {
+  const int index = CastleIndex(SideToMove, shortWing);
+  return (Castling & CastleRightOfKind[index]) ? Castlings.move[index] : 0;
 }
 
-Move CastleLong() {
-  if (SideToMove == White) return (Castling & CastleRightWhiteLong) ? MoveCastleWhiteLong : 0;
-  return (Castling & CastleRightBlackLong) ? MoveCastleBlackLong : 0;
-}
+Move CastleShort() { return Castle(true); }
+Move CastleLong() { return Castle(false); }
 
 // A push names only the target square: the pawn stands one square behind it,
 // or two when the square behind holds no pawn.
@@ -167,11 +167,12 @@ Move ParseLongMove(const char* text) {
   }
   const int from = SquareOf(text[0], text[1]);
   const int to = SquareOf(text[2], text[3]);
-  if (Castling != 0) {
-    if (from == 4 && to == 2 && (Castling & CastleRightBlackLong)) return MoveCastleBlackLong;
-    if (from == 4 && to == 6 && (Castling & CastleRightBlackShort)) return MoveCastleBlackShort;
-    if (from == 60 && to == 58 && (Castling & CastleRightWhiteLong)) return MoveCastleWhiteLong;
-    if (from == 60 && to == 62 && (Castling & CastleRightWhiteShort)) return MoveCastleWhiteShort;
+  // The king's step to its castling square, in Chess960 its capture of its
+  // own rook.
+  for (int index = 0; Castling != 0 && index < 4; ++index) {
+    const Move castling = Castlings.move[index];
+    const int target = Chess960Game() ? Castlings.rookFrom[index] : MoveTo(castling);
+    if ((Castling & CastleRightOfKind[index]) && from == MoveFrom(castling) && to == target) return castling;
   }
   if (Board[from] == Empty || IsPawn(Board[from])) {
     if (text[4] == '\0') {

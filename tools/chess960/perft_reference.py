@@ -53,7 +53,22 @@ while len(out) < 36:
     fen = sf.fen(fen0, ' '.join(moves))
     if fen.split()[2] == '-': continue
     out.append((f'from start position {n} after {len(moves)} random plies', fen))
+# Positions set up by hand for the castlings that standard chess never has.
+out += [
+    ('king stays on g1 castling short, long castling across five squares',
+     'r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1'),
+    ('king and rook swap squares castling long', '2rk3r/pppppppp/8/8/8/8/PPPPPPPP/2RK3R w HChc - 0 1'),
+    ('king and rook swap squares castling short', 'r4kr1/pppppppp/8/8/8/8/PPPPPPPP/R4KR1 w GAga - 0 1'),
+    ('the king stays castling long, the rook stays castling short', '1rk2r2/pppppppp/8/8/8/8/PPPPPPPP/1RK2R2 w FBfb - 0 1'),
+    ('in check along the back rank, the rook would land between', '4k3/8/8/8/8/8/8/RK5r w A - 0 1'),
+    ('a queen behind the castling rook checks once the rook has gone', '4k3/8/8/8/8/8/8/qRK5 w B - 0 1'),
+    ('double Chess960: start positions 959 for White and 0 for Black',
+     'bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB w CAhf - 0 1'),
+    ('double Chess960: start positions 666 for White and 433 for Black',
+     'brnbnqkr/pppppppp/8/8/8/8/PPPPPPPP/RNKRBBNQ w DAhb - 0 1'),
+]
 depth = int(sys.argv[1]) if len(sys.argv) > 1 else 5
+if len(sys.argv) > 2 and sys.argv[2] == '--by-hand': out = out[36:]
 for what, fen in out:
     counts = [sf.perft(fen, d) for d in range(1, depth + 1)]
     print(f'{fen} ; ' + ' '.join(map(str, counts)) + f'  # {what}', flush=True)

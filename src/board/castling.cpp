@@ -1,0 +1,59 @@
+#include "board/castling.h"
+
+#include "board/position.h"
+#include "board/tables.h"
+
+std::atomic<CastlingNotation> GameNotation{CastlingNotation::Standard};
+
+namespace {
+
+constexpr int BackRankStart[2] = {0, 56};  // by side: a8, a1
+
+// Every square from a to b, both included, on one rank.
+Bitboard SquaresBetweenInclusive(int a, int b) {
+  Bitboard squares = 0;
+  for (int sq = a < b ? a : b; sq <= (a < b ? b : a); ++sq) squares |= SquareBit[sq];
+  return squares;
+}
+
+void LayCastling(int index, int king, int rook) {
+  const int kingTo = CastleKingTarget[index];
+  const int rookTo = CastleRookTarget[index];
+  Castlings.move[index] = MakeMoveWord(king, kingTo, CastleBlackShort + index);
+  Castlings.rookFrom[index] = static_cast<std::uint8_t>(rook);
+  const Bitboard crossed = SquaresBetweenInclusive(king, kingTo) | SquaresBetweenInclusive(rook, rookTo);
+  Castlings.emptyPath[index] = crossed & ~(SquareBit[king] | SquareBit[rook]);
+  Castlings.kingPath[index] = SquaresBetweenInclusive(king, kingTo) & ~SquareBit[kingTo];
+  Bitboard near = 0;
+  for (Bitboard way = SquaresBetweenInclusive(king, kingTo) & ~SquareBit[king]; way; way &= way - 1)
+    near |= KingAttacks[FirstSquare(way)];
+  Castlings.nearKing[index] = near;
+  const bool standard = king == BackRankStart[index & 1] + 4 &&
+                        rook == BackRankStart[index & 1] + (index < 2 ? 7 : 0);
+  Castlings.checkBefore[index] = !standard;
+}
+
+}  // namespace
+
+void SetStandardCastlingLayout() {
+  Castlings = CastlingLayout{};
+  for (int index = 0; index < 4; ++index) {
+    const int rank = BackRankStart[index & 1];
+    const int rook = rank + (index < 2 ? 7 : 0);
+    LayCastling(index, rank + 4, rook);
+    Castlings.rightAt[rook] = CastleRightOfKind[index];
+  }
+}
+
+CastleRights SetCastlingRook(int side, int rookSquare) {
+  const int king = KingSquare[side];
+  const int rank = BackRankStart[side];
+  if (king < rank || king > rank + 7 || rookSquare < rank || rookSquare > rank + 7 || rookSquare == king)
+    return 0;
+  const int index = CastleIndex(side, rookSquare > king);
+  const int oldRook = Castlings.rookFrom[index];
+  if (Castlings.rightAt[oldRook] == CastleRightOfKind[index]) Castlings.rightAt[oldRook] = 0;
+  LayCastling(index, king, rookSquare);
+  Castlings.rightAt[rookSquare] = CastleRightOfKind[index];
+  return CastleRightOfKind[index];
+}
