@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/notation.h"
@@ -121,6 +122,14 @@ bool PositionFitForPerft() {
          EnPassantFits();
 }
 
+// A castling right of a rook off its standard square only Chess960 has: its
+// castlings are divided as the king taking that rook, as Chess960 writes them.
+bool Chess960Castling() {
+  for (int index = 0; index < 4; ++index)
+    if ((Castling & CastleRightOfKind[index]) && Castlings.checkBefore[index]) return true;
+  return false;
+}
+
 }  // namespace
 
 std::uint64_t Perft(int depth) {
@@ -143,6 +152,7 @@ int PerftCommand(int argc, char** argv) {
   }
   StartGameAtPosition();
   PositionValid = true;
+  if (Chess960Castling()) GameNotation = CastlingNotation::KingTakesRook;
 
   const auto start = std::chrono::steady_clock::now();
   PlyRecord* const root = PerftPlies;

@@ -10,7 +10,8 @@
 # without blanks (for example "Search=Modern"); OPPONENT_OPTIONS the
 # opponent's, as xboard's -secondOptions takes them (for a UCI engine through
 # polyglot, "UCI_LimitStrength=true,UCI_Elo=2600"); VELKOR_CORES the threads
-# of both (xboard's -smpCores, 1 unless given). Every game should end on the board or by adjudication: the games
+# of both (xboard's -smpCores, 1 unless given); VARIANT=fischerandom plays
+# Chess960 from a new random start position each game. Every game should end on the board or by adjudication: the games
 # Velkor lost on time, by an illegal move or by a crash are counted and shown,
 # and apart from them those the opponent lost so.
 set -eu
@@ -41,7 +42,7 @@ esac
 (cd "$out" && exec xvfb-run -a xboard -noGUI -saveSettingsOnExit false \
   -fcp "$velkor" -fd "$out/velkor" -firstInitString "$velkor_init" \
   -scp "$opponent" -sd "$out/opponent" $second_protocol -secondOptions "${OPPONENT_OPTIONS:-}" \
-  -mg "$games" -tc "$tc" -mps "$mps" -smpCores "${VELKOR_CORES:-1}" -defaultHashSize 64 -xponder \
+  ${VARIANT:+-variant "$VARIANT"} -mg "$games" -tc "$tc" -mps "$mps" -smpCores "${VELKOR_CORES:-1}" -defaultHashSize 64 -xponder \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 -adjudicateLossThreshold -1000 \
   -sgf "$pgn" -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false) \
   >"$out/xboard.out" 2>&1 &
