@@ -4,8 +4,15 @@
 // speaks what the engine prints: coordinate moves (e2e4, e7e8q, castling as
 // the king's move) and the four-field FEN of its "-FEN:" log lines, where a
 // double step always leaves its en-passant square.
+//
+// A position may be a Chess960 one instead: each right to castle belongs to
+// the rook standing on its square, the castling moves are written as the
+// king taking its own rook (e1h1), as UCI_Chess960 has them, and the FEN's
+// castling field names the rooks' files (Shredder-FEN, "HAha"); X-FEN's
+// KQkq is read as well, for the outermost rook of that wing.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstdint>
@@ -19,6 +26,8 @@ struct Position {
   char board[64];  // a1 = 0, b1 = 1, ..., h8 = 63; '.' for an empty square
   bool whiteToMove = true;
   bool castling[4] = {false, false, false, false};  // K, Q, k, q
+  int castlingRook[4] = {7, 0, 63, 56};              // the square of each right's rook
+  bool chess960 = false;                             // castling rights by the rooks' files
   int epSquare = -1;                                 // the square a double step passed over
   int halfmoveClock = 0;                             // plies since the last capture or pawn move
 };
@@ -40,7 +49,62 @@ inline std::string SquareName(int square) {
   return std::string(1, static_cast<char>('a' + FileOf(square))) + static_cast<char>('1' + RankOf(square));
 }
 
-inline bool FromFen(const std::string& fen, Position& position) {
+// The king's file on the side's back rank; -1 when it stands elsewhere.
+inline int BackRankKingFile(const Position& position, bool white) {
+  const int rank = white ? 0 : 7;
+  for (int file = 0; file < 8; ++file)
+    if (position.board[SquareOf(file, rank)] == (white ? 'K' : 'k')) return file;
+  return -1;
+}
+
+// One Chess960 castling right, by its letter: a rook's file (Shredder-FEN),
+// or X-FEN's K or Q for the outermost rook on that wing. Its wing is the
+// rook's side of the king, or of the e-file when the king is not at home.
+inline void ReadChess960Right(char letter, Position& position) {
+  const bool white = IsWhitePiece(letter);
+  const char upper = static_cast<char>(std::toupper(letter));
+  const int rank = white ? 0 : 7;
+  const int kingFile = BackRankKingFile(position, white);
+  const int centre = kingFile < 0 ? 4 : kingFile;
+  int file = upper - 'A';
+  if (upper == 'K' || upper == 'Q') {
+    const bool kingSide = upper == 'K';
+    file = kingSide ? 7 : 0;
+    for (int f = file; f != centre; f += kingSide ? -1 : 1)
+      if (position.board[SquareOf(f, rank)] == (white ? 'R' : 'r')) {
+        file = f;
+        break;
+      }
+  }
+  const int right = (white ? 0 : 2) + (file > centre ? 0 : 1);
+  position.castling[right] = true;
+  position.castlingRook[right] = SquareOf(file, rank);
+}
+
+// Standard chess reads KQkq alone, each right with its rook in its corner.
+inline bool ReadCastling(const std::string& field, Position& position) {
+  const int corners[4] = {7, 0, 63, 56};
+  for (int i = 0; i < 4; ++i) {
+    position.castling[i] = false;
+    position.castlingRook[i] = corners[i];
+  }
+  if (!position.chess960) {
+    for (int i = 0; i < 4; ++i) position.castling[i] = field.find("KQkq"[i]) != std::string::npos;
+    return true;
+  }
+  if (field == "-") return true;
+  for (char letter : field) {
+    const char upper = static_cast<char>(std::toupper(letter));
+    if (upper != 'K' && upper != 'Q' && (upper < 'A' || upper > 'H')) return false;
+    ReadChess960Right(letter, position);
+  }
+  return true;
+}
+
+// A Chess960 position is read as one, castling by the rooks' files, when
+// chess960 is given.
+inline bool FromFen(const std::string& fen, Position& position, bool chess960 = false) {
+  position.chess960 = chess960;
   std::istringstream fields(fen);
   std::string placement, side, castling = "-", ep = "-";
   fields >> placement >> side >> castling >> ep;
@@ -62,7 +126,7 @@ inline bool FromFen(const std::string& fen, Position& position) {
   }
   if (rank != 0 || file != 8 || (side != "w" && side != "b")) return false;
   position.whiteToMove = side == "w";
-  for (int i = 0; i < 4; ++i) position.castling[i] = castling.find("KQkq"[i]) != std::string::npos;
+  if (!ReadCastling(castling, position)) return false;
   position.epSquare = ep.size() == 2 ? SquareOf(ep[0] - 'a', ep[1] - '1') : -1;
   return true;
 }
@@ -87,8 +151,11 @@ inline std::string ToFen(const Position& position) {
   }
   fen += position.whiteToMove ? " w " : " b ";
   std::string rights;
-  for (int i = 0; i < 4; ++i)
-    if (position.castling[i]) rights += "KQkq"[i];
+  for (int i = 0; i < 4; ++i) {
+    if (!position.castling[i]) continue;
+    const char file = static_cast<char>((i < 2 ? 'A' : 'a') + FileOf(position.castlingRook[i]));
+    rights += position.chess960 ? file : "KQkq"[i];
+  }
   fen += rights.empty() ? "-" : rights;
   fen += ' ';
   fen += position.epSquare < 0 ? "-" : SquareName(position.epSquare);
@@ -131,14 +198,54 @@ inline bool InCheck(const Position& position, bool white) {
   return true;  // no king: nothing sane to play
 }
 
+// Whether the move is a Chess960 castling: the king taking its own rook.
+inline bool IsChess960Castling(const Position& position, int from, int to) {
+  const char piece = position.board[from];
+  const char target = position.board[to];
+  return position.chess960 && (piece == 'K' || piece == 'k') &&
+         target == (IsWhitePiece(piece) ? 'R' : 'r');
+}
+
+// The king to the g- or c-file, the rook beside it on the f- or d-file,
+// whichever of them stands where the other lands.
+inline void CastleChess960(Position& position, int kingFrom, int rookFrom) {
+  const int rank = RankOf(kingFrom);
+  const bool kingSide = FileOf(rookFrom) > FileOf(kingFrom);
+  const char king = position.board[kingFrom];
+  const char rook = position.board[rookFrom];
+  position.board[kingFrom] = position.board[rookFrom] = '.';
+  position.board[SquareOf(kingSide ? 6 : 2, rank)] = king;
+  position.board[SquareOf(kingSide ? 5 : 3, rank)] = rook;
+}
+
+// A king moving, a rook leaving its square or a rook taken there ends that
+// castling; in standard chess, any move from or to e1/e8 or a corner does.
+inline void UpdateCastlingRights(Position& position, int from, int to) {
+  const char piece = position.board[from];
+  for (int i = 0; i < 4; ++i) {
+    const bool white = i < 2;
+    const int kingHome = white ? 4 : 60;
+    const bool kingMoves = position.chess960 ? piece == (white ? 'K' : 'k') : from == kingHome || to == kingHome;
+    if (kingMoves || from == position.castlingRook[i] || to == position.castlingRook[i]) position.castling[i] = false;
+  }
+}
+
 // Plays a move from the list MovesOf gives, unchecked.
 inline void Make(Position& position, const std::string& move) {
   const int from = SquareOf(move[0] - 'a', move[1] - '1');
   const int to = SquareOf(move[2] - 'a', move[3] - '1');
   char piece = position.board[from];
+  UpdateCastlingRights(position, from, to);
+  if (IsChess960Castling(position, from, to)) {
+    CastleChess960(position, from, to);
+    ++position.halfmoveClock;
+    position.epSquare = -1;
+    position.whiteToMove = !position.whiteToMove;
+    return;
+  }
   const bool pawn = piece == 'P' || piece == 'p';
   if (pawn && to == position.epSquare) position.board[SquareOf(FileOf(to), RankOf(from))] = '.';
-  if ((piece == 'K' || piece == 'k') && std::abs(FileOf(to) - FileOf(from)) == 2) {
+  if (!position.chess960 && (piece == 'K' || piece == 'k') && std::abs(FileOf(to) - FileOf(from)) == 2) {
     const int rank = RankOf(from);
     const bool kingSide = FileOf(to) == 6;
     const int rookFrom = SquareOf(kingSide ? 7 : 0, rank);
@@ -151,11 +258,6 @@ inline void Make(Position& position, const std::string& move) {
   position.board[to] = piece;
   position.board[from] = '.';
   position.epSquare = pawn && std::abs(to - from) == 16 ? (from + to) / 2 : -1;
-  // A king or rook leaving home, or a rook taken there, ends that castling.
-  const int homes[4][2] = {{4, 7}, {4, 0}, {60, 63}, {60, 56}};
-  for (int i = 0; i < 4; ++i)
-    for (int home : homes[i])
-      if (from == home || to == home) position.castling[i] = false;
   position.whiteToMove = !position.whiteToMove;
 }
 
@@ -212,7 +314,7 @@ inline void PieceMoves(const Position& position, int from, std::vector<std::stri
   }
 }
 
-inline void CastlingMoves(const Position& position, std::vector<std::string>& moves) {
+inline void StandardCastlingMoves(const Position& position, std::vector<std::string>& moves) {
   const bool white = position.whiteToMove;
   const int rank = white ? 0 : 7;
   const char king = white ? 'K' : 'k';
@@ -226,6 +328,48 @@ inline void CastlingMoves(const Position& position, std::vector<std::string>& mo
   if (position.castling[white ? 1 : 3] && position.board[SquareOf(0, rank)] == rook && empty(1) && empty(2) &&
       empty(3) && safe(3) && safe(2))
     moves.push_back(SquareName(SquareOf(4, rank)) + SquareName(SquareOf(2, rank)));
+}
+
+// Every square the king and the rook pass over or land on is empty but for
+// the two of them, and the king passes over no attacked square; that the
+// rook's leaving uncovers no check on the king's target is left to the test
+// of every move.
+inline void Chess960CastlingMoves(const Position& position, std::vector<std::string>& moves) {
+  const bool white = position.whiteToMove;
+  const int rank = white ? 0 : 7;
+  const int kingFile = BackRankKingFile(position, white);
+  if (kingFile < 0) return;
+  const int kingSquare = SquareOf(kingFile, rank);
+  if (Attacked(position, kingSquare, !white)) return;
+  for (int i = white ? 0 : 2, last = i + 2; i < last; ++i) {
+    const int rookSquare = position.castlingRook[i];
+    const int rookFile = FileOf(rookSquare);
+    const bool kingSide = i % 2 == 0;
+    if (!position.castling[i] || position.board[rookSquare] != (white ? 'R' : 'r') ||
+        (rookFile > kingFile) != kingSide)
+      continue;
+    const int kingTarget = kingSide ? 6 : 2;
+    const int rookTarget = kingSide ? 5 : 3;
+    bool clear = true;
+    auto passes = [&](int a, int b, bool king) {
+      for (int file = std::min(a, b); file <= std::max(a, b); ++file) {
+        const int square = SquareOf(file, rank);
+        if (square != kingSquare && square != rookSquare && position.board[square] != '.') clear = false;
+        if (king && Attacked(position, square, !white)) clear = false;
+      }
+    };
+    passes(rookFile, rookTarget, false);
+    passes(kingFile, kingTarget, true);
+    if (clear) moves.push_back(SquareName(kingSquare) + SquareName(rookSquare));
+  }
+}
+
+inline void CastlingMoves(const Position& position, std::vector<std::string>& moves) {
+  if (position.chess960) {
+    Chess960CastlingMoves(position, moves);
+  } else {
+    StandardCastlingMoves(position, moves);
+  }
 }
 
 inline std::vector<std::string> LegalMoves(const Position& position) {

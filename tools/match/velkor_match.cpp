@@ -8,8 +8,8 @@
 //
 //   velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]
 //                [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N] [--ponder]
-//                [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE] ENGINE1 ENGINE2
-//   velkor_match --check-openings FILE
+//                [--chess960] [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE] ENGINE1 ENGINE2
+//   velkor_match [--plies N] [--chess960] --check-openings FILE
 //   velkor_match --selftest
 //
 // As rating lists do, a game is adjudicated once both engines agree on it, so
@@ -51,6 +51,14 @@
 // that gives a bestmove before either word, or a ponder move that is not
 // legal, loses as well. A game with pondering keeps both engines busy: count
 // two cores a game for --concurrency.
+//
+// --chess960 plays Fischer random chess: both engines hear "setoption name
+// UCI_Chess960 value true" first of all their options, castling is written
+// as the king taking its own rook (e1h1), both in the engines' moves and in
+// the openings file, and the set-up positions' castling rights may name the
+// rooks' files (Shredder-FEN, "HFhf") or, X-FEN's way, KQkq for the
+// outermost rooks. The games are refereed by Chess960 rules, and
+// --check-openings reads its file by them too, wherever the flag stands.
 //
 // A lost game names its fault: "lost on time", "stalled", "stalled after
 // stop", "played the illegal move", "crashed"; an engine that does not end
@@ -186,14 +194,27 @@ const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq
 
 // The reference board reads the four fields of the engine's log lines; a
 // game's FEN also gives the halfmove clock, which the fifty-move rule counts on.
-bool SetUp(const std::string& fen, reference::Position& position) {
-  if (!reference::FromFen(fen, position)) return false;
+bool SetUp(const std::string& fen, bool chess960, reference::Position& position) {
+  if (!reference::FromFen(fen, position, chess960)) return false;
   std::istringstream fields(fen);
   std::string skipped;
   for (int field = 0; field < 4; ++field) fields >> skipped;
   int halfmoves = 0;
   position.halfmoveClock = fields >> halfmoves ? halfmoves : 0;
   return true;
+}
+
+// Whether a right to castle has its king and rook at home: the king on e1 or
+// e8 and the rook in its corner, or in Chess960 the king on its back rank
+// and the rook on the right's square, on the right's side of the king.
+bool AtHome(const reference::Position& position, int right) {
+  const bool white = right < 2;
+  const char king = white ? 'K' : 'k';
+  const int rook = position.castlingRook[right];
+  if (position.board[rook] != (white ? 'R' : 'r')) return false;
+  if (!position.chess960) return position.board[white ? 4 : 60] == king;
+  const int kingFile = reference::BackRankKingFile(position, white);
+  return kingFile >= 0 && (reference::FileOf(rook) > kingFile) == (right % 2 == 0);
 }
 
 // Why a set-up position cannot start a game; "" when it can. Rights to
@@ -210,13 +231,8 @@ std::string PositionFault(const reference::Position& position) {
   }
   if (whiteKings != 1 || blackKings != 1) return "not one king a side";
   if (reference::InCheck(position, !position.whiteToMove)) return "the side not to move is in check";
-  const struct {
-    int king, rook;
-    char kingPiece, rookPiece;
-  } homes[4] = {{4, 7, 'K', 'R'}, {4, 0, 'K', 'R'}, {60, 63, 'k', 'r'}, {60, 56, 'k', 'r'}};
   for (int right = 0; right < 4; ++right)
-    if (position.castling[right] && (position.board[homes[right].king] != homes[right].kingPiece ||
-                                     position.board[homes[right].rook] != homes[right].rookPiece))
+    if (position.castling[right] && !AtHome(position, right))
       return "a right to castle without the king and rook at home";
   if (position.epSquare >= 0) {
     const int pawnSquare = position.epSquare + (position.whiteToMove ? -8 : 8);
@@ -227,11 +243,19 @@ std::string PositionFault(const reference::Position& position) {
   return "";
 }
 
+// Whether a FEN's castling field is standard chess's: KQkq or "-".
+bool StandardCastlingField(const std::string& fen) {
+  std::istringstream fields(fen);
+  std::string castling;
+  for (int field = 0; field < 3; ++field) fields >> castling;
+  return castling.find_first_not_of("KQkq-") == std::string::npos;
+}
+
 // One line of an openings file: a line of moves cut to plies, or "fen FEN"
 // with the moves after " moves". False with why when the line is an opening
 // that cannot be played; an opening comes back empty-handed (no moves, no
 // FEN) for a line that is not one (a comment, a line too short).
-bool ParseOpening(const std::string& line, int plies, Opening& opening, std::string& why) {
+bool ParseOpening(const std::string& line, int plies, bool chess960, Opening& opening, std::string& why) {
   opening = Opening{};
   std::istringstream words(line);
   std::string word;
@@ -246,8 +270,12 @@ bool ParseOpening(const std::string& line, int plies, Opening& opening, std::str
     }
   }
   reference::Position position;
-  if (!SetUp(setUp ? opening.fen : StartFen, position)) {
+  if (!SetUp(setUp ? opening.fen : StartFen, chess960, position)) {
     why = "not a FEN";
+    return false;
+  }
+  if (!chess960 && !StandardCastlingField(opening.fen)) {
+    why = "castling rights by the rooks' files, which only --chess960 reads";
     return false;
   }
   if (!(why = PositionFault(position)).empty()) return false;
@@ -280,7 +308,7 @@ bool ParseOpening(const std::string& line, int plies, Opening& opening, std::str
 
 // The openings of the file, in its order; false, having said which line is
 // bad and why, when one cannot be played or the file cannot be read.
-bool ReadOpenings(const std::string& file, int plies, std::vector<Opening>& openings) {
+bool ReadOpenings(const std::string& file, int plies, bool chess960, std::vector<Opening>& openings) {
   std::ifstream in(file);
   if (!in) {
     std::fprintf(stderr, "cannot read %s\n", file.c_str());
@@ -291,7 +319,7 @@ bool ReadOpenings(const std::string& file, int plies, std::vector<Opening>& open
     ++number;
     Opening opening;
     std::string why;
-    if (!ParseOpening(line, plies, opening, why)) {
+    if (!ParseOpening(line, plies, chess960, opening, why)) {
       std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), number, why.c_str());
       return false;
     }
@@ -312,13 +340,14 @@ bool StartEngine(EngineProcess& process, const std::string& binary) {
   return true;
 }
 
-bool OpenPlayer(Player& player, bool ponder) {
+bool OpenPlayer(Player& player, bool ponder, bool chess960) {
   player.process = EngineProcess();
   player.ponderMove.clear();
   player.ponderedOn.clear();
   if (!StartEngine(player.process, player.binary)) return false;
   Send(player.process, "uci");
   if (WaitForLine(player.process, {"uciok"}, 30000).empty()) return false;
+  if (chess960) Send(player.process, "setoption name UCI_Chess960 value true");
   for (const std::string& option : player.options) {
     const std::size_t equals = option.find('=');
     Send(player.process, "setoption name " + option.substr(0, equals) + " value " + option.substr(equals + 1));
@@ -434,9 +463,9 @@ std::string Silence(const Player& player, const char* stalled) {
 class GameReferee {
  public:
   GameReferee(Player* players[2], const Opening& opening, const TimeControl& control, Adjudication adjudication,
-              bool ponder)
+              bool ponder, bool chess960)
       : players_{players[0], players[1]}, fen_(opening.fen), opening_(opening.moves), control_(control),
-        adjudication_(adjudication), ponder_(ponder) {}
+        adjudication_(adjudication), ponder_(ponder), chess960_(chess960) {}
 
   // The result from White's point of view ("1-0", "0-1", "1/2-1/2") and
   // why; "" when the match was stopped first. An engine still pondering at
@@ -461,7 +490,7 @@ class GameReferee {
 
  private:
   std::string PlayMoves(const std::atomic<bool>& stop, std::string& reason) {
-    SetUp(fen_.empty() ? StartFen : fen_, game_.position);
+    SetUp(fen_.empty() ? StartFen : fen_, chess960_, game_.position);
     game_.seen = {referee::RepetitionKey(game_.position)};
     for (Player* player : players_) {
       StartClock(*player, control_);
@@ -585,6 +614,7 @@ class GameReferee {
   TimeControl control_;
   Adjudication adjudication_;
   bool ponder_;
+  bool chess960_;
   referee::Game game_;
   std::string lastMove_;
 };
@@ -765,6 +795,7 @@ bool OpeningsSelfTest() {
     int plies;
     const char* fen;    // expected; nullptr when the line must be refused
     const char* moves;  // expected, or why it is refused
+    bool chess960 = false;
   };
   const char* const ending = "8/8/8/2k5/8/8/3P4/3K4 w - - 0 1";
   const Case cases[] = {
@@ -788,12 +819,31 @@ bool OpeningsSelfTest() {
       {"fen 4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", 8, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", ""},
       {"fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 8, nullptr, "a game already over (mate)"},
       {"fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1", 8, nullptr, "a game already over (material)"},
+      // Chess960: castling as the king taking its rook, rights by the rooks' files.
+      {"fen bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", 8,
+       "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", "", true},
+      {"fen r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1 moves g1h1 g8a8", 8,
+       "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1", "g1h1 g8a8", true},
+      {"fen r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w KQkq - 0 1 moves g1h1 g8a8 f1e1", 8,
+       "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w KQkq - 0 1", "g1h1 g8a8 f1e1", true},
+      {"fen r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1 moves g1f1 g8a8 f1g1 h7h6 g1h1", 8, nullptr,
+       "the illegal move g1h1", true},
+      {"fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves g1f3 g8f6 e2e4 e7e5 f1c4 f8c5 e1g1",
+       8, nullptr, "the illegal move e1g1", true},
+      {"fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves g1f3 g8f6 e2e4 e7e5 f1c4 f8c5 e1h1",
+       8, nullptr, "the illegal move e1h1"},
+      {"fen 4k3/8/8/8/8/4K3/8/7R w H - 0 1", 8, nullptr, "a right to castle without the king and rook at home",
+       true},
+      {"fen 4k3/8/8/8/8/8/8/4K1R1 w H - 0 1", 8, nullptr, "a right to castle without the king and rook at home",
+       true},
+      {"fen bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", 8, nullptr,
+       "castling rights by the rooks' files, which only --chess960 reads"},
   };
   bool ok = true;
   for (const Case& c : cases) {
     Opening opening;
     std::string why;
-    const bool valid = ParseOpening(c.line, c.plies, opening, why);
+    const bool valid = ParseOpening(c.line, c.plies, c.chess960, opening, why);
     std::string moves;
     for (const std::string& move : opening.moves) moves += (moves.empty() ? "" : " ") + move;
     const bool right = c.fen ? valid && opening.fen == c.fen && moves == c.moves : !valid && why == c.moves;
@@ -803,7 +853,7 @@ bool OpeningsSelfTest() {
     ok &= right;
   }
   reference::Position position;
-  ok &= SetUp("8/8/8/2k5/8/8/3P4/3K4 w - - 37 80", position) && position.halfmoveClock == 37;
+  ok &= SetUp("8/8/8/2k5/8/8/3P4/3K4 w - - 37 80", false, position) && position.halfmoveClock == 37;
   ok &= PositionCommand(ending, " d1e2") == std::string("position fen ") + ending + " moves d1e2";
   ok &= PositionCommand("", "") == "position startpos";
   ok &= RecordLine(ending, " d1e2", "1-0", " ? 30") == std::string("fen ") + ending + " moves d1e2 1-0 ? 30";
@@ -863,6 +913,7 @@ struct Settings {
   std::vector<Opening> openings;
   Adjudication adjudication;
   bool ponder = false;
+  bool chess960 = false;
   int concurrency = 1;
   Sprt sprt;
   std::FILE* record = nullptr;  // where each game's line goes, if anywhere
@@ -931,7 +982,8 @@ class Match {
     for (int game = 2 * pair; game < std::min(2 * pair + 2, settings_.games); ++game) {
       const bool firstWhite = game % 2 == 0;
       Player* players[2] = {firstWhite ? &first : &second, firstWhite ? &second : &first};
-      GameReferee referee(players, opening, settings_.control, settings_.adjudication, settings_.ponder);
+      GameReferee referee(players, opening, settings_.control, settings_.adjudication, settings_.ponder,
+                          settings_.chess960);
       std::string reason;
       const bool opened = Open(first) && Open(second);
       const std::string outcome = opened ? referee.Play(stop_, reason) : "";
@@ -959,7 +1011,7 @@ class Match {
   }
 
   bool Open(Player& player) {
-    if (OpenPlayer(player, settings_.ponder)) return true;
+    if (OpenPlayer(player, settings_.ponder, settings_.chess960)) return true;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failed_) std::fprintf(stderr, "cannot start %s\n", player.label.c_str());
     failed_ = true;
@@ -1053,9 +1105,9 @@ bool ReadNumber(const char* text, double& value) {
   return end != text && *end == '\0';
 }
 
-int CheckOpenings(const std::string& file, int plies) {
+int CheckOpenings(const std::string& file, int plies, bool chess960) {
   std::vector<Opening> openings;
-  if (!ReadOpenings(file, plies, openings)) return 1;
+  if (!ReadOpenings(file, plies, chess960, openings)) return 1;
   int setUp = 0;
   for (const Opening& opening : openings) setUp += !opening.fen.empty();
   std::printf("%s: %zu openings, %d of them set-up positions, all playable\n", file.c_str(), openings.size(), setUp);
@@ -1066,9 +1118,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: velkor_match [--games N] [--tc MOVES/SECONDS | SECONDS+INCREMENT | SECONDS/mv]\n"
                "                    [--openings FILE] [--plies N] [--no-adjudication] [--concurrency N] [--ponder]\n"
-               "                    [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE]\n"
+               "                    [--chess960] [--sprt ELO0 ELO1 [--alpha A] [--beta B]] [--record FILE]\n"
                "                    ENGINE1[:Option=Value,...] ENGINE2[:...]\n"
-               "       velkor_match [--plies N] --check-openings FILE\n"
+               "       velkor_match [--plies N] [--chess960] --check-openings FILE\n"
                "       velkor_match --selftest\n");
   return 2;
 }
@@ -1080,6 +1132,7 @@ int main(int argc, char** argv) {
   int games = 0;  // 0: not given
   int plies = 8;
   std::string openingsFile;
+  std::string checkedFile;  // --check-openings, read once every flag is known
   std::vector<std::string> engines;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -1090,7 +1143,8 @@ int main(int argc, char** argv) {
     else if (arg == "--openings" && i + 1 < argc) openingsFile = argv[++i];
     else if (arg == "--no-adjudication") settings.adjudication.on = false;
     else if (arg == "--ponder") settings.ponder = true;
-    else if (arg == "--check-openings" && i + 1 < argc) return CheckOpenings(argv[++i], plies);
+    else if (arg == "--chess960") settings.chess960 = true;
+    else if (arg == "--check-openings" && i + 1 < argc) checkedFile = argv[++i];
     else if (arg == "--tc" && i + 1 < argc) {
       settings.timeControl = argv[++i];
       if (!ParseTimeControl(settings.timeControl, settings.control)) return Usage();
@@ -1115,12 +1169,13 @@ int main(int argc, char** argv) {
     else if (arg.rfind("--", 0) == 0) return Usage();
     else engines.push_back(arg);
   }
+  if (!checkedFile.empty()) return CheckOpenings(checkedFile, plies, settings.chess960);
   settings.games = games > 0 ? games : settings.sprt.on ? 20000 : 100;
   Player first, second;
   if (engines.size() != 2 || (settings.sprt.on && !settings.sprt.Valid()) || !ParsePlayer(engines[0], first) ||
       !ParsePlayer(engines[1], second))
     return Usage();
-  if (!openingsFile.empty() && !ReadOpenings(openingsFile, plies, settings.openings)) return 1;
+  if (!openingsFile.empty() && !ReadOpenings(openingsFile, plies, settings.chess960, settings.openings)) return 1;
   if (settings.openings.empty()) settings.openings.push_back({});
 
   Match match(settings, first, second);
