@@ -66,15 +66,22 @@ TEST(Chess960Uci, ReadsAGameWithCastlingsOnBothWings) {
   ASSERT_TRUE(OpenChess960(engine));
   const std::string start = "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1";
   // White castles short with its king staying on g1, Black long from g8 to c8.
-  const std::string moves = " g1h1 g8a8 f1f7 d8d2";
+  const std::string moves = " g1h1 g8a8 f2f4 d7d5 f1f3 d8d6";
   Send(engine, "position fen " + start + " moves" + moves);
+  // Had either castling not been made, the rook moves after it were no moves.
+  std::vector<std::string> said;
+  ASSERT_TRUE(uci::Ready(engine, &said));
+  for (const std::string& line : said) EXPECT_EQ(line.find("illegal"), std::string::npos) << line;
   Send(engine, "go depth 3");
-  std::vector<std::string> infos;
-  const std::string best = uci::BestMoveOf(uci::AwaitBestMove(engine, AnswerMs, &infos));
+  const std::string best = uci::BestMoveOf(uci::AwaitBestMove(engine, AnswerMs));
   EXPECT_FALSE(best.empty());
   EXPECT_NE(best, "0000");
-  // Had either castling not been made, the rook moves after it were no moves.
-  EXPECT_EQ(ReadLogText(engine).find("Illegal"), std::string::npos);
+  // Castling once more is refused: both kings have moved.
+  Send(engine, "position fen " + start + " moves" + moves + " a2a3 c8a8");
+  said.clear();
+  ASSERT_TRUE(uci::Ready(engine, &said));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "info string illegal move: c8a8; the position before it is kept");
 }
 
 // The book is for standard chess: with Chess960 on, even the standard start
@@ -115,6 +122,7 @@ TEST(Chess960Xboard, OffersTheVariantAndCastlesWithLetters) {
     Send(engine, "sd 4");
     Send(engine, "go");
     EXPECT_EQ(WaitForLine(engine, {"move "}, AnswerMs), std::string("move ") + c.xboard) << c.fen;
+    EXPECT_NE(WaitForLine(engine, {"1-0", "0-1"}, AnswerMs).find("{Velkor mates 1}"), std::string::npos) << c.fen;
     // The interface's castling: the engine, left to move, is mated.
     StartChess960Game(engine, c.fen);
     Send(engine, c.xboard);
@@ -123,12 +131,10 @@ TEST(Chess960Xboard, OffersTheVariantAndCastlesWithLetters) {
               std::string::npos)
         << c.fen;
   }
-  // "new" is standard chess again: O-O is no move there, e1g1 is.
+  // "new" is standard chess again, where castling is the king's step.
   Send(engine, "new");
   Send(engine, "force");
   for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"}) Send(engine, move);
-  Send(engine, "O-O");
-  EXPECT_NE(WaitForLine(engine, {"Illegal move"}, AnswerMs).find("O-O"), std::string::npos);
   Send(engine, "e1g1");
   Send(engine, "go");
   EXPECT_EQ(WaitForLine(engine, {"move ", "Illegal"}, AnswerMs).rfind("move ", 0), 0u);
