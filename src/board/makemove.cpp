@@ -84,7 +84,7 @@ inline void MovePiece(int f, int t, int us, PlyRecord* ply, HistoryEntry* entry)
     ToggleKey(Zobrist[p][f] ^ Zobrist[p][t]);
     if (IsPawn(p))
       PawnMoved(p, f, t, entry);
-    else if (Castling != 0)
+    else if (Castling != 0 && (p == WhiteRook || p == BlackRook))  // only rooks hold rights
       ClearRookSquareRight(f);
   }
   PieceBitboard[11 + us] ^= m;

@@ -60,20 +60,20 @@ ScoredMove* AddBlackPushes(ScoredMove* list) {
 // attacked squares on the king's way are found by KingLeftInCheck afterwards.
 // Only a Chess960 castling whose rook may land between the king and a rook
 // checking it along the back rank asks first whether the king is in check.
-ScoredMove* AddCastling(ScoredMove* list, int index, int score, int side) {
+[[gnu::always_inline]] inline ScoredMove* AddCastling(ScoredMove* list, int index, int score, int side) {
   if (!(Castling & CastleRightOfKind[index]) || (Occupied & Castlings.emptyPath[index])) return list;
   if (Castlings.checkBefore[index] && KingLeftInCheck(0, side)) return list;
   return AddMove(list, score, Castlings.move[index]);
 }
 
 ScoredMove* AddWhiteCastlings(ScoredMove* list) {
-  if (!Castling) return list;
+  if (!(Castling & (CastleRightWhiteShort | CastleRightWhiteLong))) return list;
   list = AddCastling(list, CastleIndex(White, true), ScoreCastleShort, White);
   return AddCastling(list, CastleIndex(White, false), ScoreCastleLong, White);
 }
 
 ScoredMove* AddBlackCastlings(ScoredMove* list) {
-  if (!Castling) return list;
+  if (!(Castling & (CastleRightBlackShort | CastleRightBlackLong))) return list;
   list = AddCastling(list, CastleIndex(Black, true), ScoreCastleShort, Black);
   return AddCastling(list, CastleIndex(Black, false), ScoreCastleLong, Black);
 }
