@@ -22,7 +22,8 @@ constexpr int CastleKeySquare[4] = {ZobristCastleBlackShort, ZobristCastleWhiteS
                                     ZobristCastleWhiteLong};
 
 // A move from or to the square of a castling rook clears its right: the rook
-// leaves, or is taken there. A right still held means its rook is there.
+// leaves, or is taken there. A right still held means its rook is there, so
+// only a rook's move or capture needs to look.
 inline void ClearRookSquareRight(int sq) {
   const CastleRights right = Castlings.rightAt[sq];
   if (!(Castling & right)) return;
@@ -108,7 +109,7 @@ inline void TakePiece(int t, int them, PlyRecord* ply) {
   }
   PieceBitboard[11 + them] ^= SquareBit[t];
   ToggleKey(Zobrist[c][t]);
-  if (Castling != 0) ClearRookSquareRight(t);
+  if (Castling != 0 && (c == WhiteRook || c == BlackRook)) ClearRookSquareRight(t);
 }
 
 // Castling: the king goes from f to t and the castling's rook to its target
@@ -194,7 +195,7 @@ void MakeCastling(int index, int f, int t, int side) {
       } else {
         const Piece c = Board[t];
         ply->captured = c;
-        if (Castling != 0) ClearRookSquareRight(t);
+        if (Castling != 0 && (c == WhiteRook || c == BlackRook)) ClearRookSquareRight(t);
         // A pawn standing on the last rank (possible only from a setup text)
         // is counted as a pawn, so that the counters stay true.
         if (IsPawn(c)) {

@@ -30,16 +30,16 @@ char* WriteCastling(char* out, Move move) {
 }
 
 // The game's castling that the text names, or 0: O-O and O-O-O (or with
-// zeros) in Chess960; the king's square and then, in Chess960, its rook's
+// zeros, a check sign allowed) in Chess960; the king's square and then, in Chess960, its rook's
 // square, in standard chess its target square.
 Move CastlingOfText(const char* text) {
   if (GameCastling == 0) return 0;
   const bool chess960 = Chess960Game();
   if (chess960 && (text[0] == 'O' || text[0] == '0')) {
     const char o = text[0];
-    const bool isShort = text[1] == '-' && text[2] == o && (text[3] == '\0' || text[3] == ' ');
-    const bool isLong = text[1] == '-' && text[2] == o && text[3] == '-' && text[4] == o &&
-                        (text[5] == '\0' || text[5] == ' ');
+    const auto ends = [](char c) { return c == '\0' || c == ' ' || c == '+' || c == '#'; };
+    const bool isShort = text[1] == '-' && text[2] == o && ends(text[3]);
+    const bool isLong = text[1] == '-' && text[2] == o && text[3] == '-' && text[4] == o && ends(text[5]);
     if (!isShort && !isLong) return 0;
     const int index = CastleIndex(GameSideToMove, isShort);
     return (GameCastling & CastleRightOfKind[index]) ? Castlings.move[index] : 0;

@@ -11,7 +11,6 @@ thread_local Bitboard OccupiedA8H1;
 thread_local std::uint8_t KingSquare[2];
 thread_local int SideToMove = White;
 thread_local CastleRights Castling;
-thread_local CastlingLayout Castlings;
 thread_local std::uint8_t EpSquare;
 thread_local std::uint64_t HashKey;
 thread_local std::uint32_t PawnKey;
@@ -46,6 +45,10 @@ thread_local unsigned HistoryClearsSeen = 0;
 thread_local unsigned PawnCacheClearsSeen = 0;
 
 thread_local int HelperIndex = -1;
+
+// Read only when a castling is generated, made or written: kept last, out of
+// the way of the board's hot variables.
+thread_local CastlingLayout Castlings;
 
 std::atomic<unsigned> HistoryClears{0};
 

@@ -209,6 +209,7 @@ TEST_F(Chess960, CastlingTextsInEachNotation) {
       {CastlingNotation::CastleLetters, "O-O", "O-O"},
       {CastlingNotation::CastleLetters, "O-O-O", "O-O-O"},
       {CastlingNotation::CastleLetters, "0-0-0", "O-O-O"},
+      {CastlingNotation::CastleLetters, "O-O+", "O-O"},
       {CastlingNotation::KingTakesRook, "O-O", "g1h1"},
   };
   for (const Case& c : cases) {
