@@ -1,7 +1,6 @@
 #include "board/castling.h"
 
 #include "board/position.h"
-#include "board/tables.h"
 
 std::atomic<CastlingNotation> GameNotation{CastlingNotation::Standard};
 
@@ -9,10 +8,23 @@ namespace {
 
 constexpr int BackRankStart[2] = {0, 56};  // by side: a8, a1
 
+// Plain arithmetic rather than the board's tables: a setup may come before
+// they are built.
+constexpr Bitboard Bit(int sq) { return 0x8000000000000000ULL >> sq; }
+
 // Every square from a to b, both included, on one rank.
 Bitboard SquaresBetweenInclusive(int a, int b) {
   Bitboard squares = 0;
-  for (int sq = a < b ? a : b; sq <= (a < b ? b : a); ++sq) squares |= SquareBit[sq];
+  for (int sq = a < b ? a : b; sq <= (a < b ? b : a); ++sq) squares |= Bit(sq);
+  return squares;
+}
+
+// The squares a king on sq touches.
+Bitboard Neighbours(int sq) {
+  Bitboard squares = 0;
+  for (int row = RowOf(sq) - 1; row <= RowOf(sq) + 1; ++row)
+    for (int file = FileOf(sq) - 1; file <= FileOf(sq) + 1; ++file)
+      if (row >= 0 && row < 8 && file >= 0 && file < 8 && 8 * row + file != sq) squares |= Bit(8 * row + file);
   return squares;
 }
 
@@ -22,11 +34,11 @@ void LayCastling(int index, int king, int rook) {
   Castlings.move[index] = MakeMoveWord(king, kingTo, CastleBlackShort + index);
   Castlings.rookFrom[index] = static_cast<std::uint8_t>(rook);
   const Bitboard crossed = SquaresBetweenInclusive(king, kingTo) | SquaresBetweenInclusive(rook, rookTo);
-  Castlings.emptyPath[index] = crossed & ~(SquareBit[king] | SquareBit[rook]);
-  Castlings.kingPath[index] = SquaresBetweenInclusive(king, kingTo) & ~SquareBit[kingTo];
+  Castlings.emptyPath[index] = crossed & ~(Bit(king) | Bit(rook));
+  Castlings.kingPath[index] = SquaresBetweenInclusive(king, kingTo) & ~Bit(kingTo);
   Bitboard near = 0;
-  for (Bitboard way = SquaresBetweenInclusive(king, kingTo) & ~SquareBit[king]; way; way &= way - 1)
-    near |= KingAttacks[FirstSquare(way)];
+  for (int sq = king < kingTo ? king + 1 : kingTo; sq <= (king < kingTo ? kingTo : king - 1); ++sq)
+    near |= Neighbours(sq);
   Castlings.nearKing[index] = near;
   const bool standard = king == BackRankStart[index & 1] + 4 &&
                         rook == BackRankStart[index & 1] + (index < 2 ? 7 : 0);

@@ -24,11 +24,14 @@ constexpr int CastleKeySquare[4] = {ZobristCastleBlackShort, ZobristCastleWhiteS
 // A move from or to the square of a castling rook clears its right: the rook
 // leaves, or is taken there. A right still held means its rook is there, so
 // only a rook's move or capture needs to look.
-inline void ClearRookSquareRight(int sq) {
-  const CastleRights right = Castlings.rightAt[sq];
-  if (!(Castling & right)) return;
+[[gnu::noinline]] void ClearHeldRight(CastleRights right) {
   for (int index = 0; index < 4; ++index)
     if (right == CastleRightOfKind[index]) ClearRightWithKey(right, CastleKeySquare[index]);
+}
+
+inline void ClearRookSquareRight(int sq) {
+  const CastleRights right = Castlings.rightAt[sq];
+  if (Castling & right) ClearHeldRight(right);
 }
 
 inline void ToggleRotated(int sq) {

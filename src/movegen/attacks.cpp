@@ -11,7 +11,7 @@ namespace {
 // Square tests on the occupancy after a move. The single-table tests come
 // first; the rotated lookups are made only when an enemy slider of the right
 // kind stands on one of the square's lines on the empty board at all.
-bool WhiteAttacksSquare(int sq) {
+[[gnu::always_inline]] inline bool WhiteAttacksSquare(int sq) {
   if (KnightAttacks[sq] & WhiteKnights) return true;
   if (BlackPawnAttacks[sq] & WhitePawns) return true;
   const Bitboard rooksQueens = WhiteRooks | WhiteQueens;
@@ -21,7 +21,7 @@ bool WhiteAttacksSquare(int sq) {
   return (BishopEmpty[sq] & bishopsQueens) && (BishopAttacksFrom(sq) & bishopsQueens);
 }
 
-bool BlackAttacksSquare(int sq) {
+[[gnu::always_inline]] inline bool BlackAttacksSquare(int sq) {
   if (KnightAttacks[sq] & BlackKnights) return true;
   if (WhitePawnAttacks[sq] & BlackPawns) return true;
   const Bitboard rooksQueens = BlackRooks | BlackQueens;
@@ -150,7 +150,7 @@ Bitboard ExposingSquares(const CheckInfo& info) {
 // After a castling: the king's square before it and those it crossed, and
 // the enemy king beside its way. The king is never counted as an attacker by
 // the square tests, so castling next to it has to be refused here.
-bool CastlePathAttacked(Move m, int side) {
+[[gnu::noinline]] bool CastlePathAttacked(Move m, int side) {
   const int index = MoveKindOf(m) - CastleBlackShort;
   if (SquareBit[KingSquare[side ^ 1]] & Castlings.nearKing[index]) return true;
   for (Bitboard path = Castlings.kingPath[index]; path; path &= path - 1)
