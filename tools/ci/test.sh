@@ -44,6 +44,11 @@ for control in "0:20 0 40" "0:10 1 0"; do
   # shellcheck disable=SC2086
   sh tools/ci/xboard_match.sh build/release/velkor build/release/Velkor.book 2 $control || status=1
 done
+# Chess960 as xboard plays it, castling written O-O and O-O-O both ways:
+# Velkor against itself, Fairy-Max playing no Chess960.
+echo "=== xboard match, variant fischerandom, Velkor against itself: 0:10 1 0"
+VARIANT=fischerandom VELKOR_OPPONENT="$(pwd)/build/release/velkor" \
+  sh tools/ci/xboard_match.sh build/release/velkor build/release/Velkor.book 2 0:10 1 0 || status=1
 # The cores and the memory xboard gives its engines.
 echo "=== xboard match with -smpCores 2 -defaultHashSize 64: 0:10 1 0"
 VELKOR_XBOARD_ARGS="-smpCores 2 -defaultHashSize 64" \

@@ -12,7 +12,9 @@
 # -defaultHashSize 64", which xboard sends to both engines as "cores" and
 # "memory"; "-firstOptions Search=Modern" for an option of Velkor's; "-lpf
 # FILE -lpi -2" to play each position of a file of FENs with both colours).
-# Matches can run side by side: each xboard has an X server of its own, the
+# VARIANT=fischerandom plays Chess960, from a new random start position each
+# game; VELKOR_OPPONENT names another xboard engine than Fairy-Max (which
+# plays no Chess960), such as a second Velkor. Matches can run side by side: each xboard has an X server of its own, the
 # first free display from VELKOR_XVFB_SERVERNUM on (99 unless given), so
 # that matches started at once can be given numbers far apart.
 # xboard writes what it read of each engine's thinking into the PGN; every
@@ -47,10 +49,14 @@ opponent_init='new\nrandom\nsd 5\n'
 # script waits for its final score line and then ends it. Fairy-Max 5.0b
 # crashes about every other time it is sent a word it does not know
 # ("computer") before its first search, so it is not told it plays an engine.
+opponent=${VELKOR_OPPONENT:-fairymax}
+# Another engine gets a folder of its own, for its files beside Velkor's.
+opponent_dir=.
+if [ -n "${VELKOR_OPPONENT:-}" ]; then mkdir -p "$out/opponent"; opponent_dir=$out/opponent; fi
 (cd "$out" && exec xvfb-run -n "${VELKOR_XVFB_SERVERNUM:-99}" -a xboard -noGUI -saveSettingsOnExit false \
-  -fcp "$velkor" -fd "$out/velkor" $protocol -scp fairymax -secondInitString "$opponent_init" \
-  -secondComputerString "" \
-  -mg "$games" -tc "$tc" $clock -ponder -sgf "$pgn" \
+  -fcp "$velkor" -fd "$out/velkor" $protocol -scp "$opponent" -sd "$opponent_dir" \
+  -secondInitString "$opponent_init" -secondComputerString "" \
+  ${VARIANT:+-variant "$VARIANT"} -mg "$games" -tc "$tc" $clock -ponder -sgf "$pgn" \
   -autoCallFlag true -testClaims true -adjudicateDrawMoves 200 \
   -pgnExtendedInfo true -popupExitMessage false -popupMoveErrors false -debug ${VELKOR_XBOARD_ARGS:-}) \
   >"$out/xboard.out" 2>&1 &
