@@ -15,6 +15,7 @@
 extern Piece GameBoard[64];
 extern std::uint8_t GameEpSquare;
 extern CastleRights GameCastling;
+// Whose move the snapshot shows: O-O names that side's castling.
 extern int GameSideToMove;
 
 // Named handles onto the piece bitboards and king squares, for the code that

@@ -60,9 +60,11 @@ ScoredMove* AddBlackPushes(ScoredMove* list) {
 // attacked squares on the king's way are found by KingLeftInCheck afterwards.
 // Only a Chess960 castling whose rook may land between the king and a rook
 // checking it along the back rank asks first whether the king is in check.
+[[gnu::noinline, gnu::cold]] bool InCheckBeforeCastling(int side) { return KingLeftInCheck(0, side); }
+
 [[gnu::always_inline]] inline ScoredMove* AddCastling(ScoredMove* list, int index, int score, int side) {
   if (!(Castling & CastleRightOfKind[index]) || (Occupied & Castlings.emptyPath[index])) return list;
-  if (Castlings.checkBefore[index] && KingLeftInCheck(0, side)) return list;
+  if (__builtin_expect(Castlings.checkBefore[index], 0) && InCheckBeforeCastling(side)) return list;
   return AddMove(list, score, Castlings.move[index]);
 }
 
