@@ -1,6 +1,7 @@
 // All pseudo-legal moves of the side to move, each with its ordering score.
-// Legality is left to KingLeftInCheck after the move is made; the only thing
-// excluded here is a king stepping next to the enemy king.
+// Legality is left to KingLeftInCheck after the move is made; the only things
+// excluded here are a king stepping next to the enemy king and a Chess960
+// castling out of check.
 
 #include "board/castling.h"
 #include "board/position.h"
