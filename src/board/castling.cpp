@@ -6,8 +6,6 @@ std::atomic<CastlingNotation> GameNotation{CastlingNotation::Standard};
 
 namespace {
 
-constexpr int BackRankStart[2] = {0, 56};  // by side: a8, a1
-
 // Plain arithmetic rather than the board's tables: a setup may come before
 // they are built.
 constexpr Bitboard Bit(int sq) { return 0x8000000000000000ULL >> sq; }
@@ -68,4 +66,14 @@ CastleRights SetCastlingRook(int side, int rookSquare) {
   LayCastling(index, king, rookSquare);
   Castlings.rightAt[rookSquare] = CastleRightOfKind[index];
   return CastleRightOfKind[index];
+}
+
+Move CastlingBySquares(CastleRights rights, int from, int to) {
+  const bool chess960 = Chess960Game();
+  for (int index = 0; rights != 0 && index < 4; ++index) {
+    const Move castling = Castlings.move[index];
+    const int target = chess960 ? Castlings.rookFrom[index] : MoveTo(castling);
+    if ((rights & CastleRightOfKind[index]) && from == MoveFrom(castling) && to == target) return castling;
+  }
+  return 0;
 }

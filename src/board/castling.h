@@ -27,5 +27,13 @@ void SetStandardCastlingLayout();
 // castle: not both on their back rank, or the rook on the king's square.
 CastleRights SetCastlingRook(int side, int rookSquare);
 
+// The castling of one of rights that a coordinate move names, or 0: the
+// king's square, then its target square in standard chess or its rook's
+// square in Chess960.
+Move CastlingBySquares(CastleRights rights, int from, int to);
+
+// The a-file square of each side's back rank: a8, a1.
+inline constexpr int BackRankStart[2] = {0, 56};
+
 // The index (kind - CastleBlackShort) of side's castling on one wing.
 inline constexpr int CastleIndex(int side, bool shortWing) { return (shortWing ? 0 : 2) + side; }

@@ -80,12 +80,10 @@ CastleRights SoundCastling(CastleRights rights) {
   return sound;
 }
 
-constexpr int BackRank[2] = {0, 56};  // by side: the a-file square of its back rank
-
 // The right of a rook on a file of side's back rank, with the layout set for
 // it, or 0 when no rook of side stands there.
 CastleRights RookFileRight(int side, int file) {
-  const int sq = BackRank[side] + file;
+  const int sq = BackRankStart[side] + file;
   if (Board[sq] != static_cast<Piece>(BlackRook - side)) return 0;
   return SetCastlingRook(side, sq);
 }
@@ -93,10 +91,10 @@ CastleRights RookFileRight(int side, int file) {
 // X-FEN's K and Q in Chess960: the outermost rook of that wing.
 CastleRights OutermostRookRight(int side, bool shortWing) {
   const int king = KingSquare[side];
-  if (king == NoKing || king < BackRank[side] || king > BackRank[side] + 7) return 0;
+  if (king == NoKing || king < BackRankStart[side] || king > BackRankStart[side] + 7) return 0;
   const int kingFile = FileOf(king);
   for (int file = shortWing ? 7 : 0; shortWing ? file > kingFile : file < kingFile; file += shortWing ? -1 : 1)
-    if (Board[BackRank[side] + file] == static_cast<Piece>(BlackRook - side)) return RookFileRight(side, file);
+    if (Board[BackRankStart[side] + file] == static_cast<Piece>(BlackRook - side)) return RookFileRight(side, file);
   return 0;
 }
 
@@ -258,7 +256,7 @@ bool IsOutermostRook(int index) {
   const int rook = Castlings.rookFrom[index];
   const int step = index < 2 ? 1 : -1;
   for (int file = FileOf(rook) + step; file >= 0 && file <= 7; file += step)
-    if (Board[BackRank[side] + file] == static_cast<Piece>(BlackRook - side)) return false;
+    if (Board[BackRankStart[side] + file] == static_cast<Piece>(BlackRook - side)) return false;
   return true;
 }
 

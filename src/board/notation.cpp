@@ -29,34 +29,17 @@ char* WriteCastling(char* out, Move move) {
   }
 }
 
-// The game's castling that the text names, or 0: O-O and O-O-O (or with
-// zeros, a check sign allowed) in Chess960; the king's square and then, in Chess960, its rook's
-// square, in standard chess its target square.
-Move CastlingOfText(const char* text) {
-  if (GameCastling == 0) return 0;
-  const bool chess960 = Chess960Game();
-  if (chess960 && (text[0] == 'O' || text[0] == '0')) {
-    const char o = text[0];
-    const auto ends = [](char c) { return c == '\0' || c == ' ' || c == '+' || c == '#'; };
-    const bool isShort = text[1] == '-' && text[2] == o && ends(text[3]);
-    const bool isLong = text[1] == '-' && text[2] == o && text[3] == '-' && text[4] == o && ends(text[5]);
-    if (!isShort && !isLong) return 0;
-    const int index = CastleIndex(GameSideToMove, isShort);
-    return (GameCastling & CastleRightOfKind[index]) ? Castlings.move[index] : 0;
-  }
-  for (int i = 0; i < 4; ++i) {
-    const char c = text[i];
-    if (!((i % 2 == 0) ? (c >= 'a' && c <= 'h') : (c >= '1' && c <= '8'))) return 0;
-  }
-  const int from = (text[0] - 'a') + 8 * ('8' - text[1]);
-  const int to = (text[2] - 'a') + 8 * ('8' - text[3]);
-  for (int index = 0; index < 4; ++index) {
-    if (!(GameCastling & CastleRightOfKind[index])) continue;
-    const Move castling = Castlings.move[index];
-    if (from == MoveFrom(castling) && to == (chess960 ? Castlings.rookFrom[index] : MoveTo(castling)))
-      return castling;
-  }
-  return 0;
+// The game's castling that O-O or O-O-O names (or with zeros, a check sign
+// allowed) in Chess960, or 0.
+Move CastlingOfLetters(const char* text) {
+  if (GameCastling == 0 || !Chess960Game() || (text[0] != 'O' && text[0] != '0')) return 0;
+  const char o = text[0];
+  const auto ends = [](char c) { return c == '\0' || c == ' ' || c == '+' || c == '#'; };
+  const bool isShort = text[1] == '-' && text[2] == o && ends(text[3]);
+  const bool isLong = text[1] == '-' && text[2] == o && text[3] == '-' && text[4] == o && ends(text[5]);
+  if (!isShort && !isLong) return 0;
+  const int index = CastleIndex(GameSideToMove, isShort);
+  return (GameCastling & CastleRightOfKind[index]) ? Castlings.move[index] : 0;
 }
 
 }  // namespace
@@ -77,8 +60,8 @@ char* MoveToText(char* buffer, Move move) {
 }
 
 Move TextToMove(const char* text) {
-  // 1. Castling, read from the snapshot's rights.
-  if (const Move castling = CastlingOfText(text)) return castling;
+  // 1. Castling by its letters, read from the snapshot's rights.
+  if (const Move castling = CastlingOfLetters(text)) return castling;
 
   // 2. Two squares; the length of the text is checked character by character,
   // so that nothing past its terminator is read.
@@ -90,6 +73,7 @@ Move TextToMove(const char* text) {
   const int from = (text[0] - 'a') + 8 * ('8' - text[1]);
   const int to = (text[2] - 'a') + 8 * ('8' - text[3]);
   const Move plain = MakeMoveWord(from, to, Quiet);
+  if (const Move castling = CastlingBySquares(GameCastling, from, to)) return castling;
 
   const bool occupied = GameBoard[to] != Empty;
 

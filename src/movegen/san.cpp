@@ -167,13 +167,7 @@ Move ParseLongMove(const char* text) {
   }
   const int from = SquareOf(text[0], text[1]);
   const int to = SquareOf(text[2], text[3]);
-  // The king's step to its castling square, in Chess960 its capture of its
-  // own rook.
-  for (int index = 0; Castling != 0 && index < 4; ++index) {
-    const Move castling = Castlings.move[index];
-    const int target = Chess960Game() ? Castlings.rookFrom[index] : MoveTo(castling);
-    if ((Castling & CastleRightOfKind[index]) && from == MoveFrom(castling) && to == target) return castling;
-  }
+  if (const Move castling = CastlingBySquares(Castling, from, to)) return castling;
   if (Board[from] == Empty || IsPawn(Board[from])) {
     if (text[4] == '\0') {
       if (EpSquare != 0 && to == EpSquare) return MakeMoveWord(from, to, EnPassant);
